@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace anscbbs {
+
+// The command line after the program name: leading blanks skipped, letters
+// a-z upper-cased, trailing blanks kept. as_typed is the same text before the
+// upper-casing, byte for byte at the same positions.
+struct CommandTail {
+  std::string text;
+  std::string as_typed;
+};
+
+CommandTail form_command_tail(std::string_view command_line);
+
+enum class Mode { add, usage, bulletin };
+
+// "ADD" alone (in any case) is ADD mode; an empty tail shows the usage message.
+Mode choose_mode(const CommandTail& tail);
+
+// A bulletin run's command: the output path is the tail's first word (only a
+// blank ends it), the BBS command line everything after that one blank.
+struct BulletinCommand {
+  std::string output_path;           // upper case, as the tail holds it
+  std::string output_path_as_typed;  // the same word in the case the user typed
+  std::string bbs_command_line;      // upper case, may be empty
+};
+
+BulletinCommand split_command_tail(const CommandTail& tail);
+
+inline constexpr std::string_view usage_message =
+    "Anniverscope Usage:  ANSCBBS <pathname of output file> <BBS command>";
+
+}  // namespace anscbbs

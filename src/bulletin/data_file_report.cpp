@@ -1,0 +1,31 @@
+#include "bulletin/data_file_report.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/locations.h"
+
+namespace anscbbs {
+
+namespace {
+
+constexpr int prompt_row = 23;
+constexpr int prompt_column = 30;
+
+}  // namespace
+
+void data_file_failure_report(std::string_view current_occasion_file, Console& console,
+                              Keyboard& keyboard, OpenFiles& files) {
+  console.write("Data file: " + std::string(current_occasion_file) + " missing.");
+  console.end_line();
+  console.end_line();
+  // On a short terminal the prompt goes on its second-to-last row, so that
+  // ending its line scrolls nothing off the screen.
+  console.move_to(std::max(1, std::min(prompt_row, console.rows() - 1)), prompt_column);
+  console.write("Press any key...");
+  console.end_line();
+  keyboard.wait_for_key();
+  files.close_all(location::report_close_files);
+}
+
+}  // namespace anscbbs

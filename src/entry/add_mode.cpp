@@ -1,0 +1,111 @@
+#include "entry/add_mode.h"
+
+#include <string_view>
+
+#include "bulletin/run_sequence.h"
+#include "entry/help_screen.h"
+#include "entry/line_display.h"
+#include "entry/line_editor.h"
+#include "platform/general_failure_report.h"
+#include "platform/locations.h"
+#include "platform/terminal_mode.h"
+
+namespace anscbbs {
+
+namespace {
+
+constexpr std::string_view break_text = "*Break*";
+
+struct TypedLine {
+  std::string text;
+  bool interrupted = false;
+};
+
+TypedLine edit_line(Console& console, Keyboard& keyboard) {
+  const terminal_mode::RawInput raw;
+  LineEditor editor;
+  LineDisplay display(static_cast<std::size_t>(console.columns()));
+  const bool drawn = console.is_terminal();
+  for (;;) {
+    const std::optional<Key> key = keyboard.read_key();
+    // The end of input (the terminal hung up) ends the line as Enter would.
+    const LineEditor::Outcome outcome =
+        key ? editor.apply(*key) : LineEditor::Outcome::finished;
+    switch (outcome) {
+      case LineEditor::Outcome::accepted:
+        if (drawn) console.write(display.redraw(editor.text(), editor.cursor()));
+        break;
+      case LineEditor::Outcome::bell:
+        console.bell();
+        break;
+      case LineEditor::Outcome::finished:
+        if (drawn) {
+          console.write(display.finish(editor.text()));
+        } else {
+          console.end_line();
+        }
+        return {std::string(editor.text()), false};
+      case LineEditor::Outcome::interrupted:
+        if (drawn) console.write(display.move_to_end(editor.text()));
+        return {std::string(editor.text()), true};
+    }
+  }
+}
+
+void append_to_local_file(std::string_view entry, OpenFiles& files) {
+  const FileHandle file =
+      files.open_for_appending(local_file_name, AppendMode::whole_lines, location::add_open);
+  files.write_line(file, entry, location::add_write);
+  files.sync(file, location::add_write);
+  files.close(file, location::add_close);
+}
+
+}  // namespace
+
+std::string read_piped_entry(Keyboard& keyboard) {
+  std::string entry;
+  bool kept_cr = false;  // a CR held back until we know whether an LF follows
+  while (const std::optional<unsigned char> byte = keyboard.read_byte()) {
+    if (*byte == '\n') break;
+    if (kept_cr && entry.size() < LineEditor::max_length) entry += '\r';
+    kept_cr = *byte == '\r';
+    if (!kept_cr && entry.size() < LineEditor::max_length) entry += static_cast<char>(*byte);
+  }
+  if (kept_cr && entry.size() < LineEditor::max_length) entry += '\r';
+  return entry;
+}
+
+void run_add_mode(Console& console, Keyboard& keyboard, OpenFiles& files) {
+  for (std::string_view line : help_screen) {
+    console.write(line);
+    console.end_line();
+  }
+
+  TypedLine typed;
+  if (keyboard.is_terminal()) {
+    typed = edit_line(console, keyboard);
+  } else {
+    typed.text = read_piped_entry(keyboard);
+    console.end_line();
+  }
+
+  if (typed.interrupted) {
+    console.write(break_text);
+    files.close_all(location::ending_close_files);
+    if (keyboard.is_terminal() && console.is_terminal()) {
+      closing_prompt(console, keyboard);
+    } else {
+      console.end_line();
+    }
+    return;
+  }
+
+  console.end_line();
+  if (typed.text.empty()) return;
+  append_to_local_file(typed.text, files);
+  console.end_line();
+  console.write(added_confirmation);
+  console.end_line();
+}
+
+}  // namespace anscbbs

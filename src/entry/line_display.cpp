@@ -1,0 +1,58 @@
+#include "entry/line_display.h"
+
+namespace anscbbs {
+
+namespace {
+
+std::string cursor_up(std::size_t rows) {
+  return rows == 0 ? "" : "\x1b[" + std::to_string(rows) + "A";
+}
+
+std::string cursor_right(std::size_t columns) {
+  return columns == 0 ? "" : "\x1b[" + std::to_string(columns) + "C";
+}
+
+}  // namespace
+
+std::string LineDisplay::to_line_start() const { return cursor_up(cursor_row_) + "\r"; }
+
+std::string LineDisplay::redraw(std::string_view text, std::size_t cursor) {
+  std::string out = to_line_start();
+  out += "\x1b[J";
+  out += text;
+  // A line that fills its last row exactly leaves the terminal waiting to
+  // wrap; a line feed makes the wrap happen so the next positions are known.
+  std::size_t end_row;
+  if (!text.empty() && text.size() % width_ == 0) {
+    if (cursor == text.size()) {
+      out += "\n";
+      end_row = text.size() / width_;
+    } else {
+      end_row = text.size() / width_ - 1;
+    }
+  } else {
+    end_row = text.size() / width_;
+  }
+  const std::size_t row = cursor / width_;
+  out += cursor_up(end_row - row);
+  out += "\r";
+  out += cursor_right(cursor % width_);
+  cursor_row_ = row;
+  wrapped_past_end_ = cursor == text.size() && !text.empty() && text.size() % width_ == 0;
+  return out;
+}
+
+std::string LineDisplay::move_to_end(std::string_view text) {
+  // Redrawing with the cursor at the end lands exactly behind the last character.
+  return redraw(text, text.size());
+}
+
+std::string LineDisplay::finish(std::string_view text) {
+  std::string out = move_to_end(text);
+  if (!wrapped_past_end_) out += "\n";
+  cursor_row_ = 0;
+  wrapped_past_end_ = false;
+  return out;
+}
+
+}  // namespace anscbbs

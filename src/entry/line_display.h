@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace anscbbs {
+
+// Draws the line being typed on a terminal of a given width, over as many
+// rows as it needs. Each call returns the bytes that bring the screen from
+// what was drawn last to the new state; it writes nothing itself.
+class LineDisplay {
+ public:
+  // Escape sequences used: ESC [ n A (cursor up), ESC [ n C (cursor
+  // right), ESC [ J (erase to the end of the screen); CR and LF.
+  explicit LineDisplay(std::size_t width) : width_(width == 0 ? 1 : width) {}
+
+  // The line redrawn from its first column with the cursor placed.
+  std::string redraw(std::string_view text, std::size_t cursor);
+
+  // The cursor taken past the end of the line and to column 1 of the next row.
+  std::string finish(std::string_view text);
+
+  // The cursor taken to just behind the last character of the line.
+  std::string move_to_end(std::string_view text);
+
+ private:
+  // Up to the line's first row, then to column 1.
+  std::string to_line_start() const;
+
+  std::size_t width_;
+  std::size_t cursor_row_ = 0;  // the row of the line the terminal's cursor is on
+  bool wrapped_past_end_ = false;
+};
+
+}  // namespace anscbbs

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string_view>
+
+namespace anscbbs {
+
+// The text console the program writes its messages to: yellow on blue,
+// 80 columns in the old system's terms.
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Yellow on blue, the screen cleared, the cursor at row 1, column 1.
+  virtual void set_up() = 0;
+  virtual void write(std::string_view text) = 0;
+  virtual void end_line() = 0;
+  // Rows and columns counted from 1.
+  virtual void move_to(int row, int column) = 0;
+  virtual void bell() = 0;
+  virtual int rows() const = 0;
+  virtual int columns() const = 0;
+  // Whether standard output is a terminal.
+  virtual bool is_terminal() const = 0;
+  // After the program's last output: the shell goes on in its own colours.
+  virtual void finish() = 0;
+};
+
+}  // namespace anscbbs

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace anscbbs {
+
+// Where a failure happened: a fixed identifier of the failing step, shown by
+// the general failure report as four and four upper-case hexadecimal digits.
+struct Location {
+  std::uint16_t segment;
+  std::uint16_t offset;
+
+  friend bool operator==(Location, Location) = default;
+};
+
+// "1A2B:0040" for {0x1A2B, 0x0040}.
+std::string format_location(Location where);
+
+// A failure of the run. It carries the text the reports show ("Disk full")
+// and the step it happened in; it is thrown where the failure happens and
+// caught only where a report stands.
+class Failure : public std::runtime_error {
+ public:
+  Failure(std::string_view text, Location where);
+
+  const std::string& text() const noexcept { return text_; }
+  Location location() const noexcept { return location_; }
+
+ private:
+  std::string text_;
+  Location location_;
+};
+
+// The failure texts of the system's runtime, byte for byte.
+namespace failure_text {
+inline constexpr std::string_view device_timeout = "Device timeout";
+inline constexpr std::string_view device_fault = "Device fault";
+inline constexpr std::string_view out_of_paper = "Out of paper";
+inline constexpr std::string_view device_io_error = "Device I/O error";
+inline constexpr std::string_view disk_full = "Disk full";
+inline constexpr std::string_view bad_file_name = "Bad file name";
+inline constexpr std::string_view too_many_files = "Too many files";
+inline constexpr std::string_view device_unavailable = "Device unavailable";
+inline constexpr std::string_view permission_denied = "Permission denied";
+inline constexpr std::string_view disk_not_ready = "Disk not ready";
+inline constexpr std::string_view disk_media_error = "Disk-media error";
+inline constexpr std::string_view path_file_access_error = "Path/File access error";
+inline constexpr std::string_view path_not_found = "Path not found";
+// Never shown by the general failure report: a line longer than a text can
+// hold, met only while the failure trap is armed.
+inline constexpr std::string_view line_too_long = "String too long";
+}  // namespace failure_text
+
+}  // namespace anscbbs

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/failure.h"
+
+namespace anscbbs {
+
+// Throws the failure that the old system gave for a path it would not take:
+// "Bad file name" for a control character, one of * ? " + , ; < = > [ ] |,
+// or a colon; "Device unavailable" for a drive letter ("A:"), as there are none.
+void check_file_name(std::string_view path, Location where);
+
+// The entry of a directory that names the same file as name on a file
+// system that ignores letter case: name itself when present, else the first
+// entry in byte order equal to it without regard to case.
+std::optional<std::string> match_case_blind(std::string_view name,
+                                            std::span<const std::string> entries);
+
+}  // namespace anscbbs

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "platform/failure.h"
+
+namespace anscbbs {
+
+using FileHandle = int;
+
+enum class AppendMode {
+  plain,
+  // Held under an exclusive lock from finding the writing position to the
+  // close; a write or sync that fails puts the file back as it was, so the
+  // file ends up with the whole new bytes or none of them.
+  whole_lines,
+};
+
+// The file operations the program needs. Every failure is thrown as a Failure
+// carrying the failure text and the given location.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // An occasion file, by its bare name in the current directory.
+  virtual FileHandle open_for_reading(std::string_view name, Location where) = 0;
+  // Empties a file that exists; creates one that does not.
+  virtual FileHandle create_for_writing(std::string_view path, Location where) = 0;
+  // Creates the file when absent; writing starts at the first end-of-file
+  // mark (1Ah) among its last 128 bytes, or at its end.
+  virtual FileHandle open_for_appending(std::string_view path, AppendMode mode,
+                                        Location where) = 0;
+  // Returns 0 at the end of the file.
+  virtual std::size_t read(FileHandle file, std::span<char> into, Location where) = 0;
+  // Writes all the bytes or throws.
+  virtual void write(FileHandle file, std::span<const char> bytes, Location where) = 0;
+  // Waits until what was written has reached the medium.
+  virtual void sync(FileHandle file, Location where) = 0;
+  // The handle is gone afterwards, even when the close fails.
+  virtual void close(FileHandle file, Location where) = 0;
+};
+
+}  // namespace anscbbs

@@ -1,0 +1,54 @@
+#include "platform/general_failure_report.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/locations.h"
+
+namespace anscbbs {
+
+namespace {
+
+// Long enough that a key pressed in alarm at the message is dropped with the
+// rest of the typeahead rather than taken as the answer.
+constexpr std::chrono::milliseconds pause_before_wait{200};
+
+}  // namespace
+
+std::string general_failure_line(const Failure& failure) {
+  return failure.text() + " in " + "line " + "No line number in " + "module " + "ANSCMAIN" +
+         " at address " + format_location(failure.location());
+}
+
+void closing_prompt(Console& console, Keyboard& keyboard) {
+  if (!keyboard.is_terminal() || !console.is_terminal()) return;
+  console.end_line();
+  console.write("Hit any key to return to system");
+  std::this_thread::sleep_for(pause_before_wait);
+  keyboard.discard_typeahead();
+  keyboard.wait_for_key();
+  console.end_line();
+}
+
+void general_failure_report(const Failure& failure, Console& console, Keyboard& keyboard,
+                            OpenFiles& files) {
+  try {
+    console.end_line();
+    console.write(general_failure_line(failure));
+    console.end_line();
+  } catch (...) {
+    // The console itself has failed; the files must still be closed.
+  }
+  try {
+    files.close_all(location::ending_close_files);
+  } catch (const Failure&) {
+    // A second failure has nowhere to be reported.
+  }
+  try {
+    closing_prompt(console, keyboard);
+  } catch (...) {
+    // As above: nothing more can be told.
+  }
+}
+
+}  // namespace anscbbs

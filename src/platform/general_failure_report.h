@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "platform/console.h"
+#include "platform/failure.h"
+#include "platform/keyboard.h"
+#include "platform/open_files.h"
+
+namespace anscbbs {
+
+// "Disk full in line No line number in module ANSCMAIN at address 1100:0030"
+std::string general_failure_line(const Failure& failure);
+
+// When keyboard and screen are both the terminal: "Hit any key to return to
+// system" on the next line, a short pause, the typeahead dropped, and a wait
+// for one key. Failures are thrown.
+void closing_prompt(Console& console, Keyboard& keyboard);
+
+// The report for every failure outside the data-file failure report's reach:
+// the failure line, every open file closed, and, when keyboard and screen
+// are both the terminal, "Hit any key to return to system" and a wait.
+// It never fails itself; the program then ends with exit status 1.
+void general_failure_report(const Failure& failure, Console& console, Keyboard& keyboard,
+                            OpenFiles& files);
+
+}  // namespace anscbbs

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <optional>
+
+#include "platform/key.h"
+
+namespace anscbbs {
+
+// Turns the bytes a terminal sends (xterm and its kin, VT220, rxvt, the Linux console) into keys.
+// It is fed bytes and, separately, the time since the last one; it never reads a terminal itself.
+class KeyDecoder {
+ public:
+  // An Esc that no further byte follows within this time is a key of its own.
+  static constexpr std::chrono::milliseconds lone_escape_timeout{75};
+  // The most bytes of one sequence that are kept after the Esc; a longer CSI sequence is still
+  // read up to its final byte, and reported as one KeyKind::other.
+  static constexpr std::size_t max_sequence_length = 32;
+
+  // Takes the next byte the terminal sent.
+  void feed(unsigned char byte);
+
+  // Tells how long it has been since the last byte was fed. From lone_escape_timeout on, an
+  // unfinished sequence is ended as it stands: a bare Esc becomes KeyKind::escape.
+  void time_passed(std::chrono::milliseconds since_last_byte);
+
+  // The oldest key decoded and not yet taken, if any; keys come out in the order of their bytes.
+  std::optional<Key> take();
+
+  // True while the bytes fed end inside an unfinished sequence; the caller then waits at most
+  // lone_escape_timeout for the next byte before it calls time_passed.
+  bool in_sequence() const { return state_ != State::ground; }
+
+ private:
+  enum class State {
+    ground,      // between keys
+    escape,      // after an Esc
+    csi,         // after Esc [, up to the final byte
+    final_byte,  // after Esc O or Esc [ [: exactly one byte more
+  };
+
+  void decode_single(unsigned char byte);
+  void keep(unsigned char byte);
+  void finish_sequence();
+  void abandon_sequence(unsigned char byte);
+  void emit(KeyKind kind, unsigned char byte = 0);
+
+  State state_ = State::ground;
+  std::array<char, max_sequence_length> sequence_{};
+  std::size_t sequence_length_ = 0;
+  bool sequence_overflowed_ = false;
+  std::deque<Key> keys_;
+};
+
+}  // namespace anscbbs

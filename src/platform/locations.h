@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/failure.h"
+
+namespace anscbbs::location {
+
+// One fixed identifier per step that can fail. The values are arbitrary but
+// must never change: sysops quote them when they report a problem.
+inline constexpr Location console_set_up{0x1000, 0x0010};
+inline constexpr Location console_write{0x1000, 0x0020};
+inline constexpr Location keyboard_read{0x1000, 0x0030};
+
+inline constexpr Location header_create{0x1100, 0x0010};
+inline constexpr Location header_write{0x1100, 0x0020};
+inline constexpr Location header_close{0x1100, 0x0030};
+
+inline constexpr Location occasion_open{0x1200, 0x0010};
+inline constexpr Location occasion_read{0x1200, 0x0020};
+inline constexpr Location occasion_close{0x1200, 0x0030};
+inline constexpr Location occasion_line{0x1200, 0x0040};
+
+inline constexpr Location entries_open{0x1300, 0x0010};
+inline constexpr Location entries_write{0x1300, 0x0020};
+inline constexpr Location entries_close{0x1300, 0x0030};
+
+inline constexpr Location trailer_open{0x1400, 0x0010};
+inline constexpr Location trailer_write{0x1400, 0x0020};
+inline constexpr Location trailer_close{0x1400, 0x0030};
+
+inline constexpr Location report_close_files{0x1500, 0x0010};
+
+inline constexpr Location add_open{0x2100, 0x0010};
+inline constexpr Location add_write{0x2100, 0x0020};
+inline constexpr Location add_close{0x2100, 0x0030};
+
+inline constexpr Location ending_close_files{0x1000, 0x0040};
+
+}  // namespace anscbbs::location

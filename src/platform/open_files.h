@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace anscbbs {
+
+// The program's open files, each writing through its own 512-byte buffer
+// that goes out when it is full and when the file is closed, so a failure of
+// the medium can show at a later write or at the close.
+class OpenFiles {
+ public:
+  static constexpr std::size_t buffer_size = 512;
+
+  explicit OpenFiles(FileSystem& file_system) : file_system_(file_system) {}
+  OpenFiles(const OpenFiles&) = delete;
+  OpenFiles& operator=(const OpenFiles&) = delete;
+
+  FileHandle open_for_reading(std::string_view name, Location where);
+  FileHandle create_for_writing(std::string_view path, Location where);
+  FileHandle open_for_appending(std::string_view path, AppendMode mode, Location where);
+
+  std::size_t read(FileHandle file, std::span<char> into, Location where);
+  void write(FileHandle file, std::string_view bytes, Location where);
+  // The text followed by carriage return and line feed.
+  void write_line(FileHandle file, std::string_view text, Location where);
+  // Writes out the buffer and waits for the medium.
+  void sync(FileHandle file, Location where);
+  // Writes out the buffer, then closes; the file is closed even when that fails.
+  void close(FileHandle file, Location where);
+  // Closes every file still open; the first failure is thrown after all are closed.
+  void close_all(Location where);
+
+  bool any_open() const { return !buffers_.empty(); }
+
+ private:
+  void flush(FileHandle file, std::string& buffer, Location where);
+
+  FileSystem& file_system_;
+  std::map<FileHandle, std::string> buffers_;
+};
+
+}  // namespace anscbbs

@@ -1,0 +1,225 @@
+#include "platform/posix_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/file_name_rules.h"
+#include "platform/system_error_text.h"
+
+namespace anscbbs {
+
+namespace {
+
+constexpr off_t end_mark_window = 128;
+
+[[noreturn]] void fail(int error_number, Location where) {
+  throw Failure(failure_text_for_error(error_number), where);
+}
+
+std::vector<std::string> directory_entries(const std::string& directory) {
+  std::vector<std::string> entries;
+  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return entries;
+  while (const dirent* entry = readdir(dir)) entries.emplace_back(entry->d_name);
+  closedir(dir);
+  return entries;
+}
+
+bool exists(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+// Opens without waiting: a FIFO that nobody writes to, or a serial line,
+// must not hang the run. Returns -1 with errno set on failure.
+int try_open(const std::string& path, int flags) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return fd;
+  const int status = fcntl(fd, F_GETFL);
+  if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  return fd;
+}
+
+int open_now(const std::string& path, int flags, Location where) {
+  const int fd = try_open(path, flags);
+  if (fd < 0) fail(errno, where);
+  return fd;
+}
+
+[[noreturn]] void close_and_fail(int fd, int error_number, Location where) {
+  ::close(fd);
+  fail(error_number, where);
+}
+
+bool read_fully_at(int fd, char* into, std::size_t count, off_t at) {
+  while (count > 0) {
+    const ssize_t got = pread(fd, into, count, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    into += got;
+    count -= static_cast<std::size_t>(got);
+    at += got;
+  }
+  return true;
+}
+
+bool write_fully_at(int fd, const char* bytes, std::size_t count, off_t at) {
+  while (count > 0) {
+    const ssize_t put = pwrite(fd, bytes, count, at);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes += put;
+    count -= static_cast<std::size_t>(put);
+    at += put;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string resolve_case_blind(std::string_view path) {
+  std::string resolved;
+  std::size_t start = 0;
+  if (path.starts_with('/')) {
+    resolved = "/";
+    start = 1;
+  }
+  while (start <= path.size()) {
+    const std::size_t slash = std::min(path.find('/', start), path.size());
+    const std::string component(path.substr(start, slash - start));
+    const std::string directory = resolved;
+    std::string chosen = component;
+    if (!component.empty() && component != "." && component != ".." &&
+        !exists(directory + component)) {
+      const auto entries = directory_entries(directory);
+      if (auto match = match_case_blind(component, entries)) chosen = *match;
+    }
+    resolved += chosen;
+    if (slash < path.size()) resolved += '/';
+    start = slash + 1;
+  }
+  return resolved;
+}
+
+PosixFileSystem::~PosixFileSystem() = default;
+
+FileHandle PosixFileSystem::open_for_reading(std::string_view name, Location where) {
+  const int fd = open_now(resolve_case_blind(name), O_RDONLY, where);
+  struct stat info;
+  if (fstat(fd, &info) != 0) close_and_fail(fd, errno, where);
+  // Only a regular file is an occasion file: a directory, a FIFO or a device
+  // would hang the run or feed it endless bytes.
+  if (S_ISDIR(info.st_mode)) close_and_fail(fd, EISDIR, where);
+  if (!S_ISREG(info.st_mode)) close_and_fail(fd, ENODEV, where);
+  return fd;
+}
+
+FileHandle PosixFileSystem::create_for_writing(std::string_view path, Location where) {
+  check_file_name(path, where);
+  return open_now(resolve_case_blind(path), O_WRONLY | O_CREAT | O_TRUNC, where);
+}
+
+FileHandle PosixFileSystem::open_for_appending(std::string_view path, AppendMode mode,
+                                               Location where) {
+  check_file_name(path, where);
+  const std::string resolved = resolve_case_blind(path);
+  // Finding an end-of-file mark needs the file's last bytes; a file that may
+  // be written but not read is appended to at its end.
+  bool readable = true;
+  int fd = try_open(resolved, O_RDWR | O_CREAT);
+  if (fd < 0 && errno == EACCES) {
+    fd = try_open(resolved, O_WRONLY | O_CREAT);
+    readable = false;
+  }
+  if (fd < 0) fail(errno, where);
+  if (mode == AppendMode::whole_lines) {
+    int locked;
+    do {
+      locked = flock(fd, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) close_and_fail(fd, errno, where);
+  }
+  struct stat info;
+  if (fstat(fd, &info) != 0) close_and_fail(fd, errno, where);
+  if (!S_ISREG(info.st_mode)) return fd;  // a device: no position to find
+
+  off_t position = info.st_size;
+  std::string tail;
+  if (readable && info.st_size > 0) {
+    const off_t window = std::min(info.st_size, end_mark_window);
+    tail.resize(static_cast<std::size_t>(window));
+    const off_t tail_start = info.st_size - window;
+    if (!read_fully_at(fd, tail.data(), tail.size(), tail_start)) {
+      close_and_fail(fd, errno ? errno : EIO, where);
+    }
+    const auto mark = tail.find('\x1A');
+    if (mark != std::string::npos) {
+      position = tail_start + static_cast<off_t>(mark);
+      tail.erase(0, mark);
+    } else {
+      tail.clear();
+    }
+  }
+  if (lseek(fd, position, SEEK_SET) < 0) close_and_fail(fd, errno, where);
+  if (mode == AppendMode::whole_lines) undo_[fd] = Undo{position, info.st_size, std::move(tail)};
+  return fd;
+}
+
+std::size_t PosixFileSystem::read(FileHandle file, std::span<char> into, Location where) {
+  for (;;) {
+    const ssize_t got = ::read(file, into.data(), into.size());
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) fail(errno, where);
+  }
+}
+
+void PosixFileSystem::undo_append(FileHandle file) {
+  const auto entry = undo_.find(file);
+  if (entry == undo_.end()) return;
+  const Undo& undo = entry->second;
+  write_fully_at(file, undo.overwritten.data(), undo.overwritten.size(), undo.position);
+  if (ftruncate(file, undo.size) == 0) fsync(file);
+  lseek(file, undo.position, SEEK_SET);
+}
+
+void PosixFileSystem::write(FileHandle file, std::span<const char> bytes, Location where) {
+  const char* next = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t put = ::write(file, next, left);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      const int error_number = put < 0 ? errno : EIO;
+      undo_append(file);
+      fail(error_number, where);
+    }
+    next += put;
+    left -= static_cast<std::size_t>(put);
+  }
+}
+
+void PosixFileSystem::sync(FileHandle file, Location where) {
+  if (fsync(file) == 0 || errno == EINVAL || errno == EROFS) return;  // EINVAL: cannot sync a device
+  const int error_number = errno;
+  undo_append(file);
+  fail(error_number, where);
+}
+
+void PosixFileSystem::close(FileHandle file, Location where) {
+  undo_.erase(file);
+  // The descriptor is released even when close reports an error; retrying
+  // could close a descriptor opened meanwhile.
+  if (::close(file) != 0 && errno != EINTR) fail(errno, where);
+}
+
+}  // namespace anscbbs

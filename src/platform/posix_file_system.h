@@ -1,0 +1,45 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <sys/types.h>
+
+#include "platform/file_system.h"
+
+namespace anscbbs {
+
+// Files through POSIX calls. Names are found as a case-blind file system
+// finds them: each path component exactly as given and, when absent, among
+// its directory's entries without regard to letter case.
+class PosixFileSystem final : public FileSystem {
+ public:
+  PosixFileSystem() = default;
+  ~PosixFileSystem() override;
+  PosixFileSystem(const PosixFileSystem&) = delete;
+  PosixFileSystem& operator=(const PosixFileSystem&) = delete;
+
+  FileHandle open_for_reading(std::string_view name, Location where) override;
+  FileHandle create_for_writing(std::string_view path, Location where) override;
+  FileHandle open_for_appending(std::string_view path, AppendMode mode, Location where) override;
+  std::size_t read(FileHandle file, std::span<char> into, Location where) override;
+  void write(FileHandle file, std::span<const char> bytes, Location where) override;
+  void sync(FileHandle file, Location where) override;
+  void close(FileHandle file, Location where) override;
+
+ private:
+  // What a whole-lines append needs to put the file back after a failure.
+  struct Undo {
+    off_t position;
+    off_t size;
+    std::string overwritten;
+  };
+  void undo_append(FileHandle file);
+
+  std::map<FileHandle, Undo> undo_;
+};
+
+// The path with each component that does not exist as given replaced by an
+// entry of its directory that matches it without regard to letter case.
+std::string resolve_case_blind(std::string_view path);
+
+}  // namespace anscbbs

@@ -1,0 +1,83 @@
+#include "platform/terminal_keyboard.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/locations.h"
+#include "platform/system_error_text.h"
+#include "platform/terminal_mode.h"
+
+namespace anscbbs {
+
+TerminalKeyboard::TerminalKeyboard() : terminal_(isatty(STDIN_FILENO) == 1) {}
+
+void TerminalKeyboard::discard_typeahead() {
+  if (terminal_) tcflush(STDIN_FILENO, TCIFLUSH);
+  decoder_ = KeyDecoder{};
+}
+
+std::optional<unsigned char> TerminalKeyboard::read_byte_within(
+    std::optional<std::chrono::milliseconds> timeout) {
+  if (at_end_) return std::nullopt;
+  if (timeout) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    int ready;
+    do {
+      ready = poll(&input, 1, static_cast<int>(timeout->count()));
+    } while (ready < 0 && errno == EINTR);
+    if (ready == 0) return std::nullopt;
+  }
+  unsigned char byte;
+  for (;;) {
+    const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+    if (got == 1) return byte;
+    if (got == 0) {
+      at_end_ = true;
+      return std::nullopt;
+    }
+    if (errno == EINTR) continue;
+    if (errno == EIO) {  // the terminal has gone away: no more keys will come
+      at_end_ = true;
+      return std::nullopt;
+    }
+    throw Failure(failure_text_for_error(errno), location::keyboard_read);
+  }
+}
+
+std::optional<Key> TerminalKeyboard::read_key() {
+  for (;;) {
+    if (auto key = decoder_.take()) return key;
+    if (at_end_) return std::nullopt;
+    if (decoder_.in_sequence()) {
+      // A lone Esc and the start of a sequence look alike until the next
+      // byte comes, or does not come in time.
+      if (auto byte = read_byte_within(KeyDecoder::lone_escape_timeout)) {
+        decoder_.feed(*byte);
+      } else {
+        decoder_.time_passed(KeyDecoder::lone_escape_timeout);
+      }
+      continue;
+    }
+    auto byte = read_byte_within(std::nullopt);
+    if (!byte) {
+      decoder_.time_passed(KeyDecoder::lone_escape_timeout);
+      if (auto key = decoder_.take()) return key;
+      return std::nullopt;
+    }
+    decoder_.feed(*byte);
+  }
+}
+
+void TerminalKeyboard::wait_for_key() {
+  if (!terminal_) {
+    read_byte();
+    return;
+  }
+  terminal_mode::RawInput raw;
+  read_key();
+}
+
+}  // namespace anscbbs

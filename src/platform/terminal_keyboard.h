@@ -1,0 +1,32 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include "platform/key_decoder.h"
+#include "platform/keyboard.h"
+
+namespace anscbbs {
+
+// Keys from standard input, decoded from the terminal's bytes.
+class TerminalKeyboard final : public Keyboard {
+ public:
+  TerminalKeyboard();
+
+  bool is_terminal() const override { return terminal_; }
+  void discard_typeahead() override;
+  void wait_for_key() override;
+  std::optional<Key> read_key() override;
+  std::optional<unsigned char> read_byte() override { return read_byte_within(std::nullopt); }
+
+ private:
+  // The next byte, waiting at most timeout (forever without one); nothing on
+  // timeout or at the end of input.
+  std::optional<unsigned char> read_byte_within(std::optional<std::chrono::milliseconds> timeout);
+
+  bool terminal_;
+  bool at_end_ = false;
+  KeyDecoder decoder_;
+};
+
+}  // namespace anscbbs

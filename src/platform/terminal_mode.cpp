@@ -1,0 +1,88 @@
+#include "platform/terminal_mode.h"
+
+#include <csignal>
+#include <initializer_list>
+#include <termios.h>
+#include <unistd.h>
+
+namespace anscbbs::terminal_mode {
+
+namespace {
+
+// Shared with the signal handlers, which may read them at any moment.
+termios saved_settings;
+termios raw_settings;
+volatile sig_atomic_t raw_active = 0;
+volatile sig_atomic_t reset_colours = 0;
+
+constexpr char reset_sequence[] = "\x1b[0m";
+constexpr char colour_sequence[] = "\x1b[0;93;44m";
+
+void restore_terminal() {
+  if (raw_active) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_settings);
+  if (reset_colours) {
+    const ssize_t ignored = write(STDOUT_FILENO, reset_sequence, sizeof reset_sequence - 1);
+    (void)ignored;
+  }
+}
+
+void on_signal(int signal_number);
+
+void set_handler(int signal_number, void (*handler)(int)) {
+  struct sigaction action{};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+}
+
+// Only async-signal-safe calls: tcsetattr, write, sigaction, raise.
+void on_signal(int signal_number) {
+  if (signal_number == SIGCONT) {
+    // Back in the foreground after a stop: the program's settings and colours again.
+    if (raw_active) tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw_settings);
+    if (reset_colours) {
+      const ssize_t ignored = write(STDOUT_FILENO, colour_sequence, sizeof colour_sequence - 1);
+      (void)ignored;
+    }
+    return;
+  }
+  restore_terminal();
+  set_handler(signal_number, SIG_DFL);
+  raise(signal_number);
+  // Back here only after a stop: take the signal again next time.
+  if (signal_number == SIGTSTP) {
+    set_handler(SIGTSTP, on_signal);
+  }
+}
+
+}  // namespace
+
+void install_signal_handlers() {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT}) {
+    set_handler(signal_number, on_signal);
+  }
+}
+
+void reset_attributes_on_signal(bool on) { reset_colours = on ? 1 : 0; }
+
+RawInput::RawInput() {
+  if (isatty(STDIN_FILENO) != 1 || tcgetattr(STDIN_FILENO, &saved_settings) != 0) return;
+  raw_settings = saved_settings;
+  // Input: no CR-to-LF translation, no flow control, no stripping of bit 8.
+  raw_settings.c_iflag &= ~(ICRNL | INLCR | IGNCR | IXON | ISTRIP | BRKINT);
+  // Local: no line editing, no echo, and no signals from Ctrl-C or Ctrl-Z:
+  // the program reads them as keys.
+  raw_settings.c_lflag &= ~(ICANON | ECHO | ISIG | IEXTEN);
+  // Output processing stays on, so "\n" still returns to column 1.
+  raw_settings.c_cc[VMIN] = 1;
+  raw_settings.c_cc[VTIME] = 0;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw_settings) == 0) raw_active = 1;
+}
+
+RawInput::~RawInput() {
+  if (!raw_active) return;
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
+  raw_active = 0;
+}
+
+}  // namespace anscbbs::terminal_mode
