@@ -1,5 +1,6 @@
 #include "platform/key_decoder.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace anscbbs {
@@ -48,6 +49,12 @@ constexpr std::array sequences{
     Sequence{"OM", KeyKind::enter},
 };
 
+// A sequence that outgrows the buffer is kept only in part, without its final byte; that can
+// equal no known key only while every one of them is shorter than the buffer.
+static_assert(std::ranges::all_of(sequences, [](const Sequence& known) {
+  return known.bytes.size() < KeyDecoder::max_sequence_length;
+}));
+
 constexpr bool is_parameter_or_intermediate(unsigned char byte) {
   return byte >= 0x20 && byte <= 0x3F;
 }
@@ -64,7 +71,6 @@ void KeyDecoder::feed(unsigned char byte) {
     case State::escape:
       if (byte == '[' || byte == 'O') {
         sequence_length_ = 0;
-        sequence_overflowed_ = false;
         keep(byte);
         state_ = byte == '[' ? State::csi : State::final_byte;
         return;
@@ -153,21 +159,13 @@ void KeyDecoder::decode_single(unsigned char byte) {
 }
 
 void KeyDecoder::keep(unsigned char byte) {
-  // Past the cap the bytes are only counted out, so a flood of parameters costs no memory; no
-  // sequence that means a key is anywhere near that long.
-  if (sequence_length_ < sequence_.size()) {
-    sequence_[sequence_length_++] = static_cast<char>(byte);
-  } else {
-    sequence_overflowed_ = true;
-  }
+  // Past the cap the bytes are dropped, so a flood of parameters costs no memory; what is kept
+  // of such a sequence then matches no known key.
+  if (sequence_length_ < sequence_.size()) sequence_[sequence_length_++] = static_cast<char>(byte);
 }
 
 void KeyDecoder::finish_sequence() {
   state_ = State::ground;
-  if (sequence_overflowed_) {
-    emit(KeyKind::other);
-    return;
-  }
   const std::string_view bytes(sequence_.data(), sequence_length_);
   for (const Sequence& known : sequences) {
     if (known.bytes == bytes) {

@@ -51,7 +51,6 @@ class KeyDecoder {
   State state_ = State::ground;
   std::array<char, max_sequence_length> sequence_{};
   std::size_t sequence_length_ = 0;
-  bool sequence_overflowed_ = false;
   std::deque<Key> keys_;
 };
 

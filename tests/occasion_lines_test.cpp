@@ -1,0 +1,87 @@
+#include "bulletin/occasion_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/failure.h"
+
+namespace anscbbs {
+namespace {
+
+std::vector<std::string> cut(std::string_view file, std::size_t block_size) {
+  std::vector<std::string> lines;
+  const auto on_line = [&](std::string_view line) { lines.emplace_back(line); };
+  OccasionLineCutter cutter;
+  bool open = true;
+  for (std::size_t at = 0; open && at < file.size(); at += block_size) {
+    open = cutter.feed(file.substr(at, block_size), on_line);
+  }
+  if (open) cutter.finish(on_line);
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(OccasionLines, CutsFilesIntoLines) {
+  struct Case {
+    const char* label;
+    std::string file;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"CR LF", "one\r\ntwo\r\n", {"one", "two"}},
+      {"CR alone", "one\rtwo\r", {"one", "two"}},
+      {"LF alone", "one\ntwo\n", {"one", "two"}},
+      {"mixed", "a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+      {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
+      {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
+      {"empty lines", "\r\n\r\nx\r\n", {"", "", "x"}},
+      {"last line without end", "a\r\nlast", {"a", "last"}},
+      {"00h dropped", std::string("a\0b\r\n\0\r\n", 8), {"ab", ""}},
+      {"00h between CR and LF", std::string("a\r\0\nb", 5), {"a", "b"}},
+      {"1Ah mid-file", "a\r\nb\x1A\r\nhidden\r\n", {"a", "b"}},
+      {"1Ah at a line start",
+       "a\r\n\x1A"
+       "b\r\n",
+       {"a"}},
+      {"1Ah first",
+       "\x1A"
+       "a\r\n",
+       {}},
+      {"empty file", "", {}},
+      {"blanks and tabs kept", "  a\t, \"q\"  \r\n", {"  a\t, \"q\"  "}},
+      {"high bytes kept", "\xff\x80\r\n", {"\xff\x80"}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4096}}) {
+      SCOPED_TRACE(std::string(c.label) + ", blocks of " + std::to_string(block));
+      EXPECT_EQ(cut(c.file, block), c.lines);
+    }
+  }
+}
+
+TEST(OccasionLines, LineLimitIsAFailure) {
+  const std::string longest(OccasionLineCutter::max_line_length, 'x');
+  EXPECT_EQ(cut(longest + "\r\nb", 1000), (Lines{longest, "b"}));
+  EXPECT_THROW(cut(longest + "x", 1000), Failure);
+  // 00h bytes are not part of the line and do not count.
+  EXPECT_EQ(cut(longest + std::string(5, '\0'), 1000), (Lines{longest}));
+}
+
+TEST(OccasionLines, NothingIsLookedAtAfterTheEndMark) {
+  OccasionLineCutter cutter;
+  Lines lines;
+  const auto on_line = [&](std::string_view line) { lines.emplace_back(line); };
+  EXPECT_TRUE(cutter.feed("a\r\nb", on_line));
+  EXPECT_FALSE(
+      cutter.feed("c\x1A"
+                  "d\r\n",
+                  on_line));
+  EXPECT_FALSE(cutter.feed("e\r\n", on_line));
+  cutter.finish(on_line);
+  EXPECT_EQ(lines, (Lines{"a", "bc"}));
+}
+
+}  // namespace
+}  // namespace anscbbs

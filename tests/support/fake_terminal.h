@@ -1,0 +1,73 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+
+namespace anscbbs::testing {
+
+// A console that keeps what it is told as text: "\n" for a line end,
+// "<row;col>" for a cursor move, "<bell>" and "<set-up>".
+class FakeConsole final : public Console {
+ public:
+  std::string output;
+  bool terminal = true;
+  int screen_rows = 25;
+  std::optional<std::size_t> fail_after_writes;  // throw on the write after this many
+
+  void set_up() override { output += "<set-up>"; }
+  void write(std::string_view text) override {
+    if (fail_after_writes && writes_++ >= *fail_after_writes) {
+      throw Failure("Device I/O error", Location{0xFFFF, 0x0001});
+    }
+    output += text;
+  }
+  void end_line() override { output += "\n"; }
+  void move_to(int row, int column) override {
+    output += "<" + std::to_string(row) + ";" + std::to_string(column) + ">";
+  }
+  void bell() override { output += "<bell>"; }
+  int rows() const override { return screen_rows; }
+  int columns() const override { return 80; }
+  bool is_terminal() const override { return terminal; }
+  void finish() override {}
+
+ private:
+  std::size_t writes_ = 0;
+};
+
+// A keyboard fed from a list of keys or bytes.
+class FakeKeyboard final : public Keyboard {
+ public:
+  std::deque<Key> keys;
+  std::string bytes;
+  bool terminal = true;
+  int waits = 0;
+  int discards = 0;
+  std::function<void()> on_wait;  // runs while a key is awaited
+
+  bool is_terminal() const override { return terminal; }
+  void discard_typeahead() override { ++discards; }
+  void wait_for_key() override {
+    ++waits;
+    if (on_wait) on_wait();
+  }
+  std::optional<Key> read_key() override {
+    if (keys.empty()) return std::nullopt;
+    const Key key = keys.front();
+    keys.pop_front();
+    return key;
+  }
+  std::optional<unsigned char> read_byte() override {
+    if (bytes.empty()) return std::nullopt;
+    const auto byte = static_cast<unsigned char>(bytes.front());
+    bytes.erase(0, 1);
+    return byte;
+  }
+};
+
+}  // namespace anscbbs::testing

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace anscbbs::testing {
+
+// Files held in memory, for tests. Records every call and can be told to
+// fail one of them (the k-th call, or the first of a kind on a named file)
+// with a chosen failure text.
+class MemoryFileSystem final : public FileSystem {
+ public:
+  enum class Call {
+    open_for_reading,
+    create_for_writing,
+    open_for_appending,
+    read,
+    write,
+    sync,
+    close
+  };
+
+  struct FailurePlan {
+    std::optional<std::size_t> call_number;  // fail the call with this number (from 1)
+    std::optional<Call> call;                // ...or the first call of this kind
+    std::string name;                        // ...on this file (empty: any)
+    std::size_t skip = 0;                    // pass over this many matching calls first
+    std::string text = "Device I/O error";
+  };
+
+  // The first call of a kind on a named file (any file when empty), after skip such calls.
+  static FailurePlan on(Call call, std::string name = "", std::size_t skip = 0,
+                        std::string text = "Device I/O error") {
+    FailurePlan plan;
+    plan.call = call;
+    plan.name = std::move(name);
+    plan.skip = skip;
+    plan.text = std::move(text);
+    return plan;
+  }
+  // The call with this number, counted from 1 over all calls.
+  static FailurePlan call_number(std::size_t number, std::string text) {
+    FailurePlan plan;
+    plan.call_number = number;
+    plan.text = std::move(text);
+    return plan;
+  }
+
+  std::map<std::string, std::string> files;
+  std::vector<std::string> directories;  // names that are directories
+  std::size_t read_block_limit = 1 << 20;
+
+  void fail(FailurePlan plan) { plan_ = std::move(plan); }
+  std::size_t calls() const { return calls_; }
+  std::size_t open_count() const { return open_.size(); }
+
+  FileHandle open_for_reading(std::string_view name, Location where) override;
+  FileHandle create_for_writing(std::string_view path, Location where) override;
+  FileHandle open_for_appending(std::string_view path, AppendMode mode, Location where) override;
+  std::size_t read(FileHandle file, std::span<char> into, Location where) override;
+  void write(FileHandle file, std::span<const char> bytes, Location where) override;
+  void sync(FileHandle file, Location where) override;
+  void close(FileHandle file, Location where) override;
+
+ private:
+  struct Open {
+    std::string name;
+    std::size_t position;
+  };
+  void count(Call call, std::string_view name, Location where);
+  Open& handle(FileHandle file);
+
+  std::map<FileHandle, Open> open_;
+  FileHandle next_handle_ = 3;
+  std::size_t calls_ = 0;
+  std::optional<FailurePlan> plan_;
+};
+
+}  // namespace anscbbs::testing
