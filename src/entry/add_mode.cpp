@@ -8,7 +8,6 @@
 #include "entry/line_editor.h"
 #include "platform/general_failure_report.h"
 #include "platform/locations.h"
-#include "platform/terminal_mode.h"
 
 namespace anscbbs {
 
@@ -22,7 +21,7 @@ struct TypedLine {
 };
 
 TypedLine edit_line(Console& console, Keyboard& keyboard) {
-  const terminal_mode::RawInput raw;
+  const RawKeys raw(keyboard);
   LineEditor editor;
   LineDisplay display(static_cast<std::size_t>(console.columns()));
   const bool drawn = console.is_terminal();
@@ -63,15 +62,24 @@ void append_to_local_file(std::string_view entry, OpenFiles& files) {
 }  // namespace
 
 std::string read_piped_entry(Keyboard& keyboard) {
+  // One byte more than an entry holds, for a CR that may turn out to end the line.
+  constexpr std::size_t kept = LineEditor::max_length + 1;
   std::string entry;
-  bool kept_cr = false;  // a CR held back until we know whether an LF follows
+  bool overflowed = false;
+  bool last_was_cr = false;
   while (const std::optional<unsigned char> byte = keyboard.read_byte()) {
-    if (*byte == '\n') break;
-    if (kept_cr && entry.size() < LineEditor::max_length) entry += '\r';
-    kept_cr = *byte == '\r';
-    if (!kept_cr && entry.size() < LineEditor::max_length) entry += static_cast<char>(*byte);
+    if (*byte == '\n') {
+      if (last_was_cr && !overflowed) entry.pop_back();
+      break;
+    }
+    last_was_cr = *byte == '\r';
+    if (entry.size() < kept) {
+      entry += static_cast<char>(*byte);
+    } else {
+      overflowed = true;
+    }
   }
-  if (kept_cr && entry.size() < LineEditor::max_length) entry += '\r';
+  if (entry.size() > LineEditor::max_length) entry.resize(LineEditor::max_length);
   return entry;
 }
 

@@ -24,6 +24,21 @@ class Keyboard {
   // The next byte as it comes, for input that is not a terminal; nothing at
   // the end of input.
   virtual std::optional<unsigned char> read_byte() = 0;
+  // Keys one by one, not shown, Ctrl-C arriving as a key; false ends the
+  // innermost such request, and the last one restores the terminal's own mode.
+  virtual void set_raw(bool raw) = 0;
+};
+
+// Raw keys for as long as it lives.
+class RawKeys {
+ public:
+  explicit RawKeys(Keyboard& keyboard) : keyboard_(keyboard) { keyboard_.set_raw(true); }
+  ~RawKeys() { keyboard_.set_raw(false); }
+  RawKeys(const RawKeys&) = delete;
+  RawKeys& operator=(const RawKeys&) = delete;
+
+ private:
+  Keyboard& keyboard_;
 };
 
 }  // namespace anscbbs

@@ -8,7 +8,6 @@
 
 #include "platform/locations.h"
 #include "platform/system_error_text.h"
-#include "platform/terminal_mode.h"
 
 namespace anscbbs {
 
@@ -71,12 +70,21 @@ std::optional<Key> TerminalKeyboard::read_key() {
   }
 }
 
+// Raw scopes nest: the terminal goes back to its own mode when the outermost ends.
+void TerminalKeyboard::set_raw(bool raw) {
+  if (raw) {
+    if (raw_depth_++ == 0) raw_.emplace();
+  } else if (raw_depth_ > 0 && --raw_depth_ == 0) {
+    raw_.reset();
+  }
+}
+
 void TerminalKeyboard::wait_for_key() {
   if (!terminal_) {
     read_byte();
     return;
   }
-  terminal_mode::RawInput raw;
+  const RawKeys raw(*this);
   read_key();
 }
 

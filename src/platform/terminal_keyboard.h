@@ -5,6 +5,7 @@
 
 #include "platform/key_decoder.h"
 #include "platform/keyboard.h"
+#include "platform/terminal_mode.h"
 
 namespace anscbbs {
 
@@ -18,6 +19,7 @@ class TerminalKeyboard final : public Keyboard {
   void wait_for_key() override;
   std::optional<Key> read_key() override;
   std::optional<unsigned char> read_byte() override { return read_byte_within(std::nullopt); }
+  void set_raw(bool raw) override;
 
  private:
   // The next byte, waiting at most timeout (forever without one); nothing on
@@ -27,6 +29,8 @@ class TerminalKeyboard final : public Keyboard {
   bool terminal_;
   bool at_end_ = false;
   KeyDecoder decoder_;
+  std::optional<terminal_mode::RawInput> raw_;
+  int raw_depth_ = 0;
 };
 
 }  // namespace anscbbs

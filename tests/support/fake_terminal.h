@@ -62,6 +62,8 @@ class FakeKeyboard final : public Keyboard {
     keys.pop_front();
     return key;
   }
+  void set_raw(bool on) override { raw = on; }
+  bool raw = false;
   std::optional<unsigned char> read_byte() override {
     if (bytes.empty()) return std::nullopt;
     const auto byte = static_cast<unsigned char>(bytes.front());

@@ -1,0 +1,154 @@
+#include "entry/add_mode.h"
+
+#include <gtest/gtest.h>
+
+#include "entry/help_screen.h"
+#include "support/fake_terminal.h"
+#include "support/memory_file_system.h"
+
+namespace anscbbs {
+namespace {
+
+using testing::FakeConsole;
+using testing::FakeKeyboard;
+using testing::MemoryFileSystem;
+using Call = MemoryFileSystem::Call;
+
+std::string help_screen_output() {
+  std::string out;
+  for (std::string_view line : help_screen) out += std::string(line) + "\n";
+  return out;
+}
+
+std::deque<Key> typed(std::string_view text) {
+  std::deque<Key> keys;
+  for (char c : text) keys.push_back({KeyKind::character, static_cast<unsigned char>(c)});
+  return keys;
+}
+
+class AddMode : public ::testing::Test {
+ protected:
+  void run() {
+    OpenFiles files(fs);
+    run_add_mode(console, keyboard, files);
+    EXPECT_FALSE(files.any_open());
+  }
+  // What the console shows after the help screen, without the line's drawing.
+  std::string after_help() const {
+    const std::string help = help_screen_output();
+    EXPECT_TRUE(console.output.starts_with(help));
+    return console.output.substr(help.size());
+  }
+
+  AddMode() { console.terminal = false; }
+
+  MemoryFileSystem fs;
+  FakeConsole console;
+  FakeKeyboard keyboard;
+};
+
+TEST_F(AddMode, TypedLineIsAppendedWithItsLineEndAndConfirmed) {
+  fs.files["local.dat"] = "S0101     old\r\n\x1A";
+  keyboard.keys = typed("b0305     lower case kept");
+  keyboard.keys.push_back({KeyKind::enter});
+  run();
+  EXPECT_EQ(fs.files["local.dat"], "S0101     old\r\nb0305     lower case kept\r\n");
+  EXPECT_EQ(after_help(), "\n\n\nDate has been added to LOCAL.DAT file.\n");
+  EXPECT_FALSE(keyboard.raw);
+}
+
+TEST_F(AddMode, EmptyLineChangesNothingAndBlanksAreALine) {
+  keyboard.keys = {{KeyKind::enter}};
+  run();
+  EXPECT_FALSE(fs.files.contains("local.dat"));
+  EXPECT_EQ(after_help(), "\n\n");
+
+  console.output.clear();
+  keyboard.keys = typed("   ");
+  keyboard.keys.push_back({KeyKind::enter});
+  run();
+  EXPECT_EQ(fs.files["local.dat"], "   \r\n");
+}
+
+TEST_F(AddMode, CtrlCShowsBreakAndAppendsNothing) {
+  console.terminal = true;
+  keyboard.keys = typed("B0305");
+  keyboard.keys.push_back({KeyKind::interrupt});
+  keyboard.keys.push_back({KeyKind::enter});  // never read
+  run();
+  EXPECT_FALSE(fs.files.contains("local.dat"));
+  // The line is drawn with the cursor after its last character, then the mark.
+  EXPECT_TRUE(
+      console.output.ends_with("\x1b[JB0305\r\x1b[5C*Break*\nHit any key to return to system\n"))
+      << ::testing::PrintToString(console.output);
+  EXPECT_EQ(keyboard.waits, 1);
+  EXPECT_EQ(keyboard.discards, 1);
+  EXPECT_FALSE(keyboard.raw);
+}
+
+TEST_F(AddMode, RefusedKeysRingTheBell) {
+  keyboard.keys = {{KeyKind::other}, {KeyKind::backspace}, {KeyKind::enter}};
+  run();
+  EXPECT_EQ(after_help(), "<bell><bell>\n\n");
+}
+
+TEST_F(AddMode, FailuresOfTheAppendAreThrownWithoutConfirmation) {
+  for (Call call : {Call::open_for_appending, Call::write, Call::sync, Call::close}) {
+    SCOPED_TRACE(static_cast<int>(call));
+    fs = MemoryFileSystem{};
+    console.output.clear();
+    fs.fail(MemoryFileSystem::on(call, "local.dat", 0, "Disk full"));
+    keyboard.keys = typed("B0305     Ann");
+    keyboard.keys.push_back({KeyKind::enter});
+    OpenFiles files(fs);
+    EXPECT_THROW(run_add_mode(console, keyboard, files), Failure);
+    EXPECT_EQ(console.output.find("Date has been added"), std::string::npos);
+    files.close_all(Location{0, 0});
+  }
+}
+
+TEST(PipedEntry, TakesTheBytesUpToTheFirstLineFeed) {
+  struct Case {
+    const char* label;
+    std::string input;
+    std::string entry;
+    std::string left;
+  };
+  const Case cases[] = {
+      {"LF", "B0305     Ann\nnext\n", "B0305     Ann", "next\n"},
+      {"CR LF", "B0305     Ann\r\nnext", "B0305     Ann", "next"},
+      {"no line end", "B0305", "B0305", ""},
+      {"end of input", "", "", ""},
+      {"empty line", "\nB0305\n", "", "B0305\n"},
+      {"CR inside kept", "a\rb\n", "a\rb", ""},
+      {"CR at the very end kept", "ab\r", "ab\r", ""},
+      {"over 255 refused", std::string(300, 'x') + "\nz", std::string(255, 'x'), "z"},
+      {"exactly 255", std::string(255, 'y') + "\r\n", std::string(255, 'y'), ""},
+      {"256 then CR LF", std::string(256, 'y') + "\r\n", std::string(255, 'y'), ""},
+      {"CR inside at 255", std::string(254, 'y') + "\ra\n", std::string(254, 'y') + "\r", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    FakeKeyboard keyboard;
+    keyboard.bytes = c.input;
+    EXPECT_EQ(read_piped_entry(keyboard), c.entry);
+    EXPECT_EQ(keyboard.bytes, c.left);
+  }
+}
+
+TEST(PipedEntry, AddModeFromAPipe) {
+  MemoryFileSystem fs;
+  FakeConsole console;
+  console.terminal = false;
+  FakeKeyboard keyboard;
+  keyboard.terminal = false;
+  keyboard.bytes = "S1103     Brin and Ysolde's anniversary!\n";
+  OpenFiles files(fs);
+  run_add_mode(console, keyboard, files);
+  EXPECT_EQ(fs.files["local.dat"], "S1103     Brin and Ysolde's anniversary!\r\n");
+  EXPECT_EQ(console.output,
+            help_screen_output() + "\n\n\nDate has been added to LOCAL.DAT file.\n");
+}
+
+}  // namespace
+}  // namespace anscbbs

@@ -1,0 +1,354 @@
+"""Helpers for the end-to-end tests: the built program in a pseudo-terminal
+watched through a terminal emulator, and the program with plain pipes.
+
+The binary is taken from $ANSCBBS (set by ctest), falling back to the build
+folder of a manual build; the example folder from $ANSCBBS_EXAMPLES.
+"""
+
+import os
+import re
+import select
+import shlex
+import subprocess
+import tempfile
+import time
+
+import pexpect
+import pyte
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+BINARY = os.path.abspath(
+    os.environ.get("ANSCBBS") or os.path.join(HERE, "..", "..", "build-e2e", "anscbbs"))
+EXAMPLES = os.path.abspath(
+    os.environ.get("ANSCBBS_EXAMPLES") or os.path.join(HERE, "..", "..", "examples"))
+
+ROWS = 25
+COLUMNS = 80
+
+# How the console colours look through pyte: SGR 93 (bright yellow) is
+# reported as fg "brown" with bold set (pyte names the aixterm bright colours
+# after the normal ones and marks them bold), SGR 44 as bg "blue".
+YELLOW = "brown"
+BLUE = "blue"
+
+# Keys as an xterm sends them.
+KEY = {
+    "up": "\x1b[A",
+    "down": "\x1b[B",
+    "right": "\x1b[C",
+    "left": "\x1b[D",
+    "home": "\x1b[H",
+    "end": "\x1b[F",
+    "ins": "\x1b[2~",
+    "del": "\x1b[3~",
+    "ctrl-left": "\x1b[1;5D",
+    "ctrl-right": "\x1b[1;5C",
+    "ctrl-end": "\x1b[1;5F",
+    "f5": "\x1b[15~",
+    "f1": "\x1bOP",
+    "backspace": "\x7f",
+    "tab": "\t",
+    "enter": "\r",
+    "esc": "\x1b",
+    "ctrl-c": "\x03",
+}
+
+DEFAULT_TIMEOUT = 5.0
+
+_CSI = re.compile(rb"\x1b\[[0-9;?]*[ -/]*[@-~]")
+_STTY_LINE = re.compile(rb"(?m)^([0-9a-f]+(?::[0-9a-f]+){20,})\r?$")
+
+
+def crlf(*lines):
+    """Lines joined into file bytes, each ended by CR LF."""
+    return b"".join((line.encode("latin-1") if isinstance(line, str) else line) + b"\r\n"
+                    for line in lines)
+
+
+def bulletin_header(date_line):
+    """The 7 header lines of a bulletin whose date line ends in date_line
+    (e.g. "Tuesday Mar 05, 2024"). The banner notice after the version is
+    this program's own wording, "Linux edition"."""
+    return [
+        "@X0E" + " " * 13 + "ANNIVERSCOPE ver. 1.41b" + " " * 3 + "Linux edition",
+        "@X09" + " " * 29 + "Tolvane Software",
+        " ",
+        "@X04 " + "_" * 78,
+        "@X0A" + " " * 27 + date_line,
+        "@X04 " + "=" * 78,
+        "@X0B ",
+    ]
+
+
+def write_file(folder, name, data):
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def read_file(folder, name):
+    with open(os.path.join(folder, name), "rb") as f:
+        return f.read()
+
+
+def strip_control_sequences(data):
+    """The bytes with every CSI sequence taken out."""
+    return _CSI.sub(b"", data)
+
+
+def sgr_sequences(data):
+    """The parameter strings of every SGR sequence in the bytes."""
+    return [m.group(0)[2:-1] for m in _CSI.finditer(data) if m.group(0).endswith(b"m")]
+
+
+def stty_lines(data):
+    """Every `stty -g` output line found in the bytes, in order."""
+    return [m.group(1).decode() for m in _STTY_LINE.finditer(data)]
+
+
+class TempFolder:
+    """A fresh temporary working folder, removed at cleanup."""
+
+    def __init__(self, test_case):
+        self._dir = tempfile.TemporaryDirectory(prefix="anscbbs-e2e-")
+        test_case.addCleanup(self._dir.cleanup)
+        self.path = self._dir.name
+
+    def write(self, name, data):
+        write_file(self.path, name, data)
+
+    def read(self, name):
+        return read_file(self.path, name)
+
+    def exists(self, name):
+        return os.path.exists(os.path.join(self.path, name))
+
+    def listing(self):
+        return sorted(os.listdir(self.path))
+
+
+class _BceScreen(pyte.Screen):
+    """pyte's screen with xterm's background colour erase: clearing the screen
+    and scrolling fill every cell with the current colours. pyte itself only
+    recolours the cells that have been written to, so a cleared, never written
+    screen would not show its background."""
+
+    def erase_in_display(self, how=0, private=False):
+        super().erase_in_display(how)
+        if how in (2, 3):
+            rows = range(self.lines)
+        elif how == 0:
+            rows = range(self.cursor.y + 1, self.lines)
+        else:
+            rows = range(self.cursor.y)
+        for y in rows:
+            line = self.buffer[y]
+            for x in range(self.columns):
+                line[x] = self.cursor.attrs
+
+    def index(self):
+        top, bottom = self.margins or pyte.screens.Margins(0, self.lines - 1)
+        scrolls = self.cursor.y == bottom
+        super().index()
+        if scrolls:
+            line = self.buffer[bottom]
+            for x in range(self.columns):
+                line[x] = self.cursor.attrs
+
+
+class Terminal:
+    """The program (or a shell command) running in a 25x80 pseudo-terminal,
+    its output fed to a terminal emulator.
+
+    Rows and columns are counted from 1."""
+
+    def __init__(self, args=(), cwd=None, no_color=None, program=None, extra_env=None,
+                 rows=ROWS, columns=COLUMNS):
+        env = dict(os.environ)
+        for name in ("NO_COLOR", "COLUMNS", "LINES"):
+            env.pop(name, None)
+        env["TERM"] = "xterm"
+        env["ANSCBBS"] = BINARY
+        if no_color is not None:
+            env["NO_COLOR"] = no_color
+        if extra_env:
+            env.update(extra_env)
+        self.raw = bytearray()
+        self.screen = _BceScreen(columns, rows)
+        self._stream = pyte.ByteStream(self.screen)
+        self._eof = False
+        self.child = pexpect.spawn(program or BINARY, list(args), cwd=cwd, env=env,
+                                   dimensions=(rows, columns), echo=False)
+
+    @classmethod
+    def shell(cls, script, cwd=None, **kwargs):
+        """A bash script in the terminal; $ANSCBBS names the program."""
+        return cls(["--norc", "--noprofile", "-c", script], cwd=cwd,
+                   program="/bin/bash", **kwargs)
+
+    # Reading the pty.
+
+    def _feed(self, data):
+        self.raw += data
+        self._stream.feed(data)
+
+    def pump(self, timeout=0.0):
+        """Read what the pty offers within the timeout; False at its end."""
+        if self._eof:
+            return False
+        try:
+            data = self.child.read_nonblocking(65536, timeout=timeout)
+        except pexpect.TIMEOUT:
+            return True
+        except pexpect.EOF:
+            self._eof = True
+            return False
+        self._feed(data)
+        return True
+
+    def _poll(self, condition, timeout, what):
+        deadline = time.monotonic() + timeout
+        while True:
+            if condition():
+                return
+            remaining = deadline - time.monotonic()
+            if remaining <= 0 or not self.pump(min(0.05, remaining)):
+                if condition():
+                    return
+                if self._eof and remaining > 0:
+                    raise AssertionError(f"program ended before {what}\n{self.dump()}")
+                if remaining <= 0:
+                    raise AssertionError(f"timed out waiting for {what}\n{self.dump()}")
+
+    def wait_for(self, text, timeout=DEFAULT_TIMEOUT):
+        """Wait until the text stands somewhere on the screen; its (row, column)."""
+        self._poll(lambda: self.find(text) is not None, timeout, repr(text))
+        return self.find(text)
+
+    def wait_for_raw(self, data, timeout=DEFAULT_TIMEOUT, count=1):
+        """Wait until the bytes have been received count times in all."""
+        self._poll(lambda: self.raw.count(data) >= count, timeout, f"{data!r} x{count}")
+
+    def settle(self, quiet=0.15, timeout=DEFAULT_TIMEOUT):
+        """Read until the program has been silent for `quiet` seconds."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            before = len(self.raw)
+            if not self.pump(quiet):
+                return
+            if len(self.raw) == before:
+                return
+
+    # The screen.
+
+    def row(self, n):
+        """The text of row n, trailing blanks removed."""
+        return self.screen.display[n - 1].rstrip()
+
+    def row_full(self, n):
+        """The text of row n, all 80 columns."""
+        return self.screen.display[n - 1]
+
+    def rows(self):
+        return [self.row(n) for n in range(1, self.screen.lines + 1)]
+
+    def find(self, text):
+        for n, line in enumerate(self.screen.display, 1):
+            col = line.find(text)
+            if col >= 0:
+                return n, col + 1
+        return None
+
+    def cell(self, row, column):
+        return self.screen.buffer[row - 1][column - 1]
+
+    def colours(self, row, column):
+        """(fg, bg, bold) of one cell."""
+        c = self.cell(row, column)
+        return c.fg, c.bg, c.bold
+
+    def is_yellow_on_blue(self, row, column):
+        return self.colours(row, column) == (YELLOW, BLUE, True)
+
+    def cursor(self):
+        """(row, column) of the cursor."""
+        return self.screen.cursor.y + 1, self.screen.cursor.x + 1
+
+    def dump(self):
+        lines = [f"{n:2d}|{line}|" for n, line in enumerate(self.screen.display, 1)]
+        return "screen:\n" + "\n".join(lines) + f"\ncursor {self.cursor()}\nraw tail {bytes(self.raw[-300:])!r}"
+
+    # Keys and the end.
+
+    def send(self, keys):
+        self.child.send(keys.encode("latin-1") if isinstance(keys, str) else keys)
+
+    def type_keys(self, *keys, gap=0.02):
+        """Send each key in its own write, as a typist would; a lone Esc is
+        followed by a longer pause so that it is not taken for a sequence."""
+        for key in keys:
+            self.send(KEY.get(key, key))
+            time.sleep(0.25 if KEY.get(key, key) == "\x1b" else gap)
+
+    def alive(self):
+        return self.child.isalive()
+
+    def wait_exit(self, timeout=DEFAULT_TIMEOUT):
+        """Read to the end of output and return the exit status."""
+        deadline = time.monotonic() + timeout
+        while self.pump(max(0.0, min(0.1, deadline - time.monotonic()))):
+            if time.monotonic() >= deadline:
+                self.child.terminate(force=True)
+                raise AssertionError(f"program did not end\n{self.dump()}")
+        self.child.wait()
+        self.child.close()
+        if self.child.signalstatus is not None:
+            raise AssertionError(f"program killed by signal {self.child.signalstatus}")
+        return self.child.exitstatus
+
+    def close(self):
+        if self.child.isalive():
+            self.child.terminate(force=True)
+        self.child.close()
+
+
+def terminal(test_case, *args, **kwargs):
+    """A Terminal that the test's cleanup stops if it is still running."""
+    t = Terminal(*args, **kwargs)
+    test_case.addCleanup(t.close)
+    return t
+
+
+def shell(test_case, script, **kwargs):
+    t = Terminal.shell(script, **kwargs)
+    test_case.addCleanup(t.close)
+    return t
+
+
+# Shell command, run in the terminal after the program has ended, that prints
+# what is left unread in the terminal's input queue (see leftover_probe.py).
+LEFTOVER_PROBE = "/usr/bin/python3 " + shlex.quote(os.path.join(HERE, "leftover_probe.py"))
+
+_LEFTOVER = re.compile(rb"LEFTOVER<([0-9a-f]*)>")
+
+
+def leftover(raw):
+    """The bytes the probe found unread, or None when it did not report."""
+    m = _LEFTOVER.search(raw)
+    return bytes.fromhex(m.group(1).decode()) if m else None
+
+
+def run_piped(args, cwd, stdin=b"", timeout=DEFAULT_TIMEOUT, env=None):
+    """The program with stdin and stdout not terminals. stdin: bytes to feed
+    (then end of input), or a file object such as open(os.devnull)."""
+    full_env = dict(os.environ)
+    full_env.pop("NO_COLOR", None)
+    full_env["TERM"] = "xterm"
+    if env:
+        full_env.update(env)
+    kwargs = {}
+    if isinstance(stdin, (bytes, bytearray)):
+        kwargs["input"] = bytes(stdin)
+    else:
+        kwargs["stdin"] = stdin
+    return subprocess.run([BINARY, *args], cwd=cwd, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, timeout=timeout, env=full_env, **kwargs)

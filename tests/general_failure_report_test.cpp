@@ -1,0 +1,59 @@
+#include "platform/general_failure_report.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_terminal.h"
+#include "support/memory_file_system.h"
+
+namespace anscbbs {
+namespace {
+
+using testing::FakeConsole;
+using testing::FakeKeyboard;
+using testing::MemoryFileSystem;
+
+TEST(GeneralFailureReport, LineRunsTheWordsTogether) {
+  EXPECT_EQ(general_failure_line(Failure("Path not found", Location{0x1100, 0x0A0F})),
+            "Path not found in line No line number in module ANSCMAIN at address 1100:0A0F");
+}
+
+TEST(GeneralFailureReport, ClosesFilesAndPromptsOnlyWhenBothAreTheTerminal) {
+  for (bool keyboard_terminal : {false, true}) {
+    for (bool screen_terminal : {false, true}) {
+      SCOPED_TRACE(std::to_string(keyboard_terminal) + std::to_string(screen_terminal));
+      MemoryFileSystem fs;
+      OpenFiles files(fs);
+      const FileHandle out = files.create_for_writing("out", Location{0, 0});
+      files.write(out, "kept", Location{0, 0});
+      FakeConsole console;
+      console.terminal = screen_terminal;
+      FakeKeyboard keyboard;
+      keyboard.terminal = keyboard_terminal;
+      general_failure_report(Failure("Disk full", Location{1, 2}), console, keyboard, files);
+      const std::string line =
+          "\nDisk full in line No line number in module ANSCMAIN at address 0001:0002\n";
+      const bool prompt = keyboard_terminal && screen_terminal;
+      EXPECT_EQ(console.output, prompt ? line + "\nHit any key to return to system\n" : line);
+      EXPECT_EQ(keyboard.waits, prompt ? 1 : 0);
+      EXPECT_EQ(keyboard.discards, prompt ? 1 : 0);
+      EXPECT_EQ(fs.files["out"], "kept");
+      EXPECT_FALSE(files.any_open());
+    }
+  }
+}
+
+TEST(GeneralFailureReport, NeverFailsItself) {
+  MemoryFileSystem fs;
+  OpenFiles files(fs);
+  files.create_for_writing("out", Location{0, 0});
+  fs.fail(MemoryFileSystem::on(MemoryFileSystem::Call::close));
+  FakeConsole console;
+  console.fail_after_writes = 0;
+  FakeKeyboard keyboard;
+  EXPECT_NO_THROW(
+      general_failure_report(Failure("Disk full", Location{1, 2}), console, keyboard, files));
+  EXPECT_FALSE(files.any_open());
+}
+
+}  // namespace
+}  // namespace anscbbs

@@ -1,0 +1,152 @@
+#include "platform/posix_file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/file_name_rules.h"
+#include "platform/open_files.h"
+
+namespace anscbbs {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr Location here{7, 7};
+
+// Each test works in a fresh temporary directory, made the current one.
+class PosixFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/anscbbs-test-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+    previous_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(dir_);
+  }
+  static void put(const std::string& name, const std::string& content) {
+    std::ofstream(name, std::ios::binary) << content;
+  }
+  static std::string get(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static std::string failure_text(const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const Failure& failure) {
+      return failure.text();
+    }
+    return "no failure";
+  }
+
+  fs::path dir_, previous_;
+  PosixFileSystem posix;
+  OpenFiles files{posix};
+};
+
+TEST_F(PosixFiles, NamesAreFoundWithoutRegardToLetterCase) {
+  put("MAR.DAT", "upper");
+  fs::create_directory("Sub");
+  put("Sub/Bull.TXT", "old");
+  EXPECT_EQ(resolve_case_blind("mar.dat"), "MAR.DAT");
+  EXPECT_EQ(resolve_case_blind("SUB/bull.txt"), "Sub/Bull.TXT");
+  EXPECT_EQ(resolve_case_blind("sub/new.txt"), "Sub/new.txt");
+  EXPECT_EQ(resolve_case_blind("./missing/x"), "./missing/x");
+  put("Mar.dat", "exact");
+  EXPECT_EQ(resolve_case_blind("Mar.dat"), "Mar.dat");
+  // Among several matches the first in byte order is taken.
+  put("mAR.DAT", "third");
+  EXPECT_EQ(resolve_case_blind("mar.DAT"), "MAR.DAT");
+
+  const FileHandle file = files.create_for_writing("sub/BULL.txt", here);
+  files.write(file, "new", here);
+  files.close(file, here);
+  EXPECT_EQ(get("Sub/Bull.TXT"), "new");
+}
+
+TEST_F(PosixFiles, AppendingStartsAtTheFirstEndMarkAmongTheLast128Bytes) {
+  struct Case {
+    const char* label;
+    std::string before;
+    std::string after;
+  };
+  const std::string early_mark = "a\x1A" + std::string(200, 'b');
+  const Case cases[] = {
+      {"no file", "", "NEW\r\n"},
+      {"no mark", "old\r\n", "old\r\nNEW\r\n"},
+      {"mark at the end", "old\r\n\x1A", "old\r\nNEW\r\n"},
+      {"first mark of two", "old\x1A\x1Axyz1234567", "oldNEW\r\n1234567"},
+      {"mark before the last 128 bytes", early_mark, early_mark + "NEW\r\n"},
+      {"no line end at the end", "old", "oldNEW\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (AppendMode mode : {AppendMode::plain, AppendMode::whole_lines}) {
+      fs::remove("local.dat");
+      if (!c.before.empty()) put("local.dat", c.before);
+      const FileHandle file = files.open_for_appending("local.dat", mode, here);
+      files.write_line(file, "NEW", here);
+      files.close(file, here);
+      EXPECT_EQ(get("local.dat"), c.after);
+    }
+  }
+}
+
+TEST_F(PosixFiles, FailureTextsForRefusedPaths) {
+  fs::create_directory("adir");
+  struct Case {
+    const char* path;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"missing/today.txt", "Path not found"},
+      {"adir", "Path/File access error"},
+      {"/dev/full", "no failure"},  // /dev/full refuses only at the write
+      {"a*b.txt", "Bad file name"},
+      {"a?b", "Bad file name"},
+      {"a;b", "Bad file name"},
+      {"a\x01"
+       "b",
+       "Bad file name"},
+      {"c:today.txt", "Device unavailable"},
+      {"x:y", "Device unavailable"},
+      {"dir:name", "Bad file name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(failure_text([&] { files.close(files.create_for_writing(c.path, here), here); }),
+              c.text);
+  }
+  EXPECT_EQ(failure_text([&] {
+              const FileHandle file = files.create_for_writing("/dev/full", here);
+              files.write_line(file, "x", here);
+              files.close(file, here);
+            }),
+            "Disk full");
+  EXPECT_EQ(failure_text([&] { files.create_for_writing(std::string(300, 'n'), here); }),
+            "Bad file name");
+}
+
+TEST_F(PosixFiles, OnlyRegularFilesAreOccasionFiles) {
+  fs::create_directory("Mar.dat");
+  ASSERT_EQ(mkfifo("local.dat", 0600), 0);
+  EXPECT_EQ(failure_text([&] { files.open_for_reading("Mar.dat", here); }),
+            "Path/File access error");
+  // A FIFO nobody writes to must not hang the run.
+  EXPECT_NE(failure_text([&] { files.open_for_reading("local.dat", here); }), "no failure");
+  EXPECT_NE(failure_text([&] { files.open_for_reading("/dev/zero", here); }), "no failure");
+  EXPECT_EQ(failure_text([&] { files.open_for_reading("absent.dat", here); }), "Path not found");
+  EXPECT_FALSE(files.any_open());
+}
+
+}  // namespace
+}  // namespace anscbbs
