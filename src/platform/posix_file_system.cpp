@@ -91,7 +91,7 @@ std::string resolve_case_blind(std::string_view path) {
   std::string resolved;
   std::size_t start = 0;
   if (path.starts_with('/')) {
-    resolved = "/";
+    resolved.push_back('/');
     start = 1;
   }
   while (start <= path.size()) {
