@@ -15,7 +15,7 @@ raw[6][termios.VTIME] = 0
 termios.tcsetattr(0, termios.TCSANOW, raw)
 data = b""
 try:
-    while select.select([0], [], [], 0.3)[0]:
+    while select.select([0], [], [], 0.1)[0]:
         chunk = os.read(0, 100)
         if not chunk:
             break

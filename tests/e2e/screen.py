@@ -7,7 +7,6 @@ folder of a manual build; the example folder from $ANSCBBS_EXAMPLES.
 
 import os
 import re
-import select
 import shlex
 import subprocess
 import tempfile
@@ -119,9 +118,6 @@ class TempFolder:
     def read(self, name):
         return read_file(self.path, name)
 
-    def exists(self, name):
-        return os.path.exists(os.path.join(self.path, name))
-
     def listing(self):
         return sorted(os.listdir(self.path))
 
@@ -161,7 +157,7 @@ class Terminal:
 
     Rows and columns are counted from 1."""
 
-    def __init__(self, args=(), cwd=None, no_color=None, program=None, extra_env=None,
+    def __init__(self, args=(), cwd=None, no_color=None, program=None,
                  rows=ROWS, columns=COLUMNS):
         env = dict(os.environ)
         for name in ("NO_COLOR", "COLUMNS", "LINES"):
@@ -170,14 +166,16 @@ class Terminal:
         env["ANSCBBS"] = BINARY
         if no_color is not None:
             env["NO_COLOR"] = no_color
-        if extra_env:
-            env.update(extra_env)
         self.raw = bytearray()
         self.screen = _BceScreen(columns, rows)
         self._stream = pyte.ByteStream(self.screen)
         self._eof = False
         self.child = pexpect.spawn(program or BINARY, list(args), cwd=cwd, env=env,
-                                   dimensions=(rows, columns), echo=False)
+                                   dimensions=(rows, columns))
+        # The tests wait for what they need to see; pexpect's own pauses
+        # before each send and after closing only slow them down.
+        self.child.delaybeforesend = None
+        self.child.ptyproc.delayafterclose = 0
 
     @classmethod
     def shell(cls, script, cwd=None, **kwargs):
@@ -228,7 +226,7 @@ class Terminal:
         """Wait until the bytes have been received count times in all."""
         self._poll(lambda: self.raw.count(data) >= count, timeout, f"{data!r} x{count}")
 
-    def settle(self, quiet=0.15, timeout=DEFAULT_TIMEOUT):
+    def settle(self, quiet=0.1, timeout=DEFAULT_TIMEOUT):
         """Read until the program has been silent for `quiet` seconds."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
@@ -275,7 +273,8 @@ class Terminal:
 
     def dump(self):
         lines = [f"{n:2d}|{line}|" for n, line in enumerate(self.screen.display, 1)]
-        return "screen:\n" + "\n".join(lines) + f"\ncursor {self.cursor()}\nraw tail {bytes(self.raw[-300:])!r}"
+        return ("screen:\n" + "\n".join(lines) + f"\ncursor {self.cursor()}"
+                + f"\nraw tail {bytes(self.raw[-300:])!r}")
 
     # Keys and the end.
 
@@ -309,6 +308,36 @@ class Terminal:
         if self.child.isalive():
             self.child.terminate(force=True)
         self.child.close()
+
+
+def settle_all(terminals, quiet=0.1, timeout=DEFAULT_TIMEOUT):
+    """Read from all the terminals until none has written for `quiet` seconds."""
+    deadline = time.monotonic() + timeout
+    last_change = time.monotonic()
+    while time.monotonic() < deadline and time.monotonic() - last_change < quiet:
+        changed = False
+        for t in terminals:
+            before = len(t.raw)
+            t.pump(0)
+            changed |= len(t.raw) != before
+        if changed:
+            last_change = time.monotonic()
+        time.sleep(0.01)
+
+
+def type_keys_in_parallel(terminals_and_keys, gap=0.02):
+    """Type each terminal's keys, the n-th key of every terminal at once,
+    with the pauses of Terminal.type_keys."""
+    longest = max(len(keys) for _, keys in terminals_and_keys)
+    for n in range(longest):
+        lone_esc = False
+        for t, keys in terminals_and_keys:
+            if n < len(keys):
+                key = KEY.get(keys[n], keys[n])
+                t.send(key)
+                lone_esc |= key == "\x1b"
+        settle_all([t for t, _ in terminals_and_keys], quiet=0)
+        time.sleep(0.25 if lone_esc else gap)
 
 
 def terminal(test_case, *args, **kwargs):

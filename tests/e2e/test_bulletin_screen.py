@@ -2,6 +2,7 @@
 the whole bulletin file of a run against a small occasion folder."""
 
 import datetime
+import os
 import unittest
 
 import screen
@@ -13,8 +14,6 @@ USAGE = "Anniverscope Usage:  ANSCBBS <pathname of output file> <BBS command>"
 # program's own calendar against the standard library's.
 WEEKDAYS = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"]
 MONTHS = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
-
-
 header = screen.bulletin_header
 
 
@@ -99,11 +98,10 @@ def fixture(test, month_name="Mar.dat", local_name="local.dat"):
 
 class BulletinFileTest(unittest.TestCase):
 
-    def test_fixture_dates_fall_on_the_weekdays_the_expectations_assume(self):
+    def test_whole_bulletin_byte_for_byte(self):
+        # The expectations assume these weekdays.
         self.assertEqual(WEEKDAYS[datetime.date(2024, 3, 5).weekday()], "Tuesday")
         self.assertEqual(WEEKDAYS[datetime.date(2024, 3, 9).weekday()], "Saturday")
-
-    def test_whole_bulletin_byte_for_byte(self):
         cases = [
             ("Tuesday", ["--date=2024-03-05", "today.txt", "door", "/n"], EXPECTED_TUESDAY,
              "Mar.dat", "local.dat"),
@@ -122,6 +120,32 @@ class BulletinFileTest(unittest.TestCase):
                 got = folder.read("today.txt")
                 self.assertEqual(got.split(b"\r\n"), crlf(*expected).split(b"\r\n"))
                 self.assertEqual(got, crlf(*expected))
+
+    def test_line_ends_and_blanks_of_the_command(self):
+        # LF, CR LF and CR each end a line; 00h is dropped; 1Ah ends the file;
+        # a last line without a line end counts. Two blanks after the path
+        # make the command begin with a blank; trailing blanks stay.
+        month = (b"B0305     LF one\nB0305     LF two\nB0305     CR\rB0305  \0   NUL\r\n"
+                 b"B0306 x\r\nB0305     after\x1aB0305     hidden\r\n")
+        month_entries = ["@X0B Born     : LF one", "@X0B Born     : LF two", "@X0B Born     : CR",
+                         "@X0B Born     : NUL", "@X0B Born     : after"]
+        args = ["--date=2024-03-05", "today.txt", "", "runbbs", "  "]
+        cases = [
+            ("last line without line end", b"B0305     last no end",
+             [" ", "@X0EOf local interest....@X0B", "@X0B Born     : last no end"]),
+            ("local file hidden behind a leading 1Ah", b"\x1aB0305     hidden\r\n", []),
+            ("empty local file", b"", []),
+        ]
+        for name, local, local_entries in cases:
+            with self.subTest(name):
+                folder = screen.TempFolder(self)
+                folder.write("Mar.dat", month)
+                folder.write("local.dat", local)
+                result = screen.run_piped(args, folder.path)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(folder.read("today.txt"), crlf(
+                    *header("Tuesday Mar 05, 2024"), *month_entries, *local_entries,
+                    " ", " ", " RUNBBS   "))
 
     def test_earlier_longer_bulletin_is_replaced_whole(self):
         folder = fixture(self)
@@ -157,13 +181,36 @@ class BulletinFileTest(unittest.TestCase):
                 self.assertEqual(got, crlf(*header(date_line), " ", " ", "X"))
 
 
+class ExampleFolderTest(unittest.TestCase):
+
+    def test_examples_give_both_sections_on_every_day_of_a_leap_year(self):
+        out = screen.TempFolder(self)
+        path = os.path.join(out.path, "today.txt")
+        day = datetime.date(2024, 1, 1)
+        while day.year == 2024:
+            with self.subTest(str(day)):
+                result = screen.run_piped([f"--date={day:%Y-%m-%d}", path, "runbbs"],
+                                          screen.EXAMPLES)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                lines = out.read("today.txt").split(b"\r\n")
+                heading = lines.index(b"@X0EOf local interest....@X0B")
+                # at least one month entry after the 7 header lines, then the
+                # blank line and the heading, local entries, and the trailer
+                self.assertGreater(heading, 8)
+                self.assertEqual(lines[heading - 1], b" ")
+                self.assertGreater(len(lines) - heading, 5)
+                self.assertEqual(lines[-4:], [b" ", b" ", b"RUNBBS", b""])
+            day += datetime.timedelta(days=1)
+
+
 class BulletinScreenTest(unittest.TestCase):
 
     def assert_blank_yellow_on_blue_screen(self, term):
         self.assertEqual(term.rows(), [""] * 25, term.dump())
-        for row, column in [(1, 1), (1, 80), (2, 40), (13, 40), (24, 1), (25, 1), (25, 80)]:
-            self.assertTrue(term.is_yellow_on_blue(row, column),
-                            f"cell {row},{column}: {term.colours(row, column)}")
+        for row in range(1, 26):
+            for column in range(1, 81):
+                self.assertTrue(term.is_yellow_on_blue(row, column),
+                                f"cell {row},{column}: {term.colours(row, column)}")
 
     def test_normal_run_leaves_a_cleared_yellow_on_blue_screen_and_writes_no_text(self):
         folder = fixture(self)
@@ -202,6 +249,52 @@ class BulletinScreenTest(unittest.TestCase):
         for params in screen.sgr_sequences(bytes(term.raw)):
             self.assertIn(params, (b"", b"0"), term.raw)
         self.assertEqual(term.colours(1, 1), ("default", "default", False))
+
+
+class OptionsTest(unittest.TestCase):
+
+    def test_bad_options_are_refused_with_status_2(self):
+        cases = ["--date=2024-02-30", "--date=2023-02-29", "--date=0000-01-01", "--date=2024-3-05",
+                 "--date=2024-03-5", "--date=", "--date=24-03-05", "--bogus"]
+        for option in cases:
+            with self.subTest(option):
+                folder = fixture(self)
+                before = folder.listing()
+                result = screen.run_piped([option, "today.txt", "runbbs"], folder.path)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stdout, b"")
+                self.assertNotEqual(result.stderr.strip(), b"")
+                self.assertEqual(folder.listing(), before)
+
+    def test_bad_option_error_is_one_line(self):
+        # KNOWN FAULT, reported: a refused option gets a second line on
+        # standard error ("Try 'anscbbs --help' ..."); it should be one line.
+        for option in ["--date=2024-02-30", "--bogus"]:
+            with self.subTest(option):
+                folder = screen.TempFolder(self)
+                result = screen.run_piped([option, "today.txt", "runbbs"], folder.path)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stderr.count(b"\n"), 1, result.stderr)
+
+    def test_help_and_version(self):
+        folder = screen.TempFolder(self)
+        result = screen.run_piped(["--help"], folder.path)
+        self.assertEqual(result.returncode, 0)
+        self.assertTrue(result.stdout.startswith(USAGE.encode() + b"\n"), result.stdout)
+        self.assertNotIn(b"\x1b", result.stdout)
+        result = screen.run_piped(["--version"], folder.path)
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(result.stdout.count(b"\n"), 1)
+        self.assertIn(b"1.41b", result.stdout)
+        self.assertEqual(folder.listing(), [])
+
+    def test_double_dash_ends_the_options(self):
+        # After "--" a date option is the output path, and "=" is refused in a name.
+        folder = fixture(self)
+        result = screen.run_piped(["--", "--date=2024-03-05", "x"], folder.path)
+        self.assertEqual(result.returncode, 1)
+        self.assertRegex(result.stdout.decode(), r"\A\nBad file name in line No line number in "
+                         r"module ANSCMAIN at address [0-9A-F]{4}:[0-9A-F]{4}\n\Z")
 
 
 class BulletinPipedTest(unittest.TestCase):

@@ -5,6 +5,7 @@ wait."""
 
 import os
 import re
+import signal
 import subprocess
 import time
 import unittest
@@ -65,11 +66,37 @@ class ShellRun:
         return screen.strip_control_sequences(self.raw[start:end])
 
 
+def run_key_cases(test, cases, check_waiting, prompt, pause):
+    """Runs several wrapped programs side by side to save time. cases: (name,
+    terminal, key). Each terminal is checked while it waits, gets its key after
+    the pause, and is then checked after its end."""
+    for name, term, key in cases:
+        with test.subTest(name, phase="waiting"):
+            term.wait_for(prompt)
+            term.settle()
+            check_waiting(term)
+    time.sleep(pause)
+    for name, term, key in cases:
+        with test.subTest(name, phase="key"):
+            test.assertNotIn(b"RC=", term.raw, "the program did not wait for a key")
+            term.send(key)
+    for name, term, key in cases:
+        with test.subTest(name, phase="ended"):
+            term.wait_for("LEFTOVER<")
+            test.assertEqual(term.wait_exit(), 0)
+            run = ShellRun(test, term)
+            test.assertEqual(run.exit_status(), 1)
+            run.assert_settings_restored()
+            run.assert_nothing_left_unread()
+            # The key is not shown: only the line end of the prompt follows it.
+            test.assertEqual(run.after(prompt), b"\r\n")
+
+
 class LeftoverProbeTest(unittest.TestCase):
     """The probe must see keys that nobody read, or its silence means nothing."""
 
     def test_probe_reports_unread_keys(self):
-        term = screen.shell(self, "sleep 0.5; " + screen.LEFTOVER_PROBE)
+        term = screen.shell(self, "sleep 0.3; " + screen.LEFTOVER_PROBE)
         term.send("a" + screen.KEY["f5"])
         self.assertEqual(term.wait_exit(), 0)
         self.assertEqual(screen.leftover(bytes(term.raw)), b"a\x1b[15~")
@@ -77,47 +104,47 @@ class LeftoverProbeTest(unittest.TestCase):
 
 class GeneralFailureReportTerminalTest(unittest.TestCase):
 
-    def run_failure(self, folder, args, text, key):
-        term = screen.shell(self, wrapped(args), cwd=folder.path)
-        term.wait_for(HIT_ANY_KEY)
-        term.settle()
-        # The report starts with a line end, so its line is on row 2; the
-        # prompt follows after one more line end.
+    def check_waiting(self, term, text):
+        # The report starts with a line end, so its line starts on row 2
+        # (a line longer than the screen is wide runs on into the next row);
+        # the prompt follows after one more line end.
+        line = re.compile(report_line(text).pattern.encode())
+        text_only = screen.strip_control_sequences(bytes(term.raw))
+        self.assertRegex(text_only, rb"\r\n" + line.pattern + rb"\r\n\r\n"
+                         + HIT_ANY_KEY.encode() + rb"\Z")
+        report_rows = (len(text) + 54 + 9 + 79) // 80
         self.assertEqual(term.row(1), "", term.dump())
-        self.assertRegex(term.row(2), "^" + report_line(text).pattern + "$")
-        self.assertEqual(term.row(3), "")
-        self.assertEqual(term.row(4), HIT_ANY_KEY)
-        self.assertEqual(term.rows()[4:], [""] * 21)
-        self.assertEqual(term.cursor(), (4, len(HIT_ANY_KEY) + 1))
-        for row, column in [(2, 1), (2, 40), (4, 1), (4, len(HIT_ANY_KEY)), (25, 80)]:
+        joined = "".join(term.row_full(r) for r in range(2, 2 + report_rows)).rstrip()
+        self.assertRegex(joined, "^" + report_line(text).pattern + "$")
+        prompt_row = 2 + report_rows + 1
+        self.assertEqual(term.row(prompt_row - 1), "")
+        self.assertEqual(term.row(prompt_row), HIT_ANY_KEY)
+        self.assertEqual(term.rows()[prompt_row:], [""] * (25 - prompt_row))
+        self.assertEqual(term.cursor(), (prompt_row, len(HIT_ANY_KEY) + 1))
+        for row, column in [(2, 1), (2, 40), (prompt_row, 1), (prompt_row, len(HIT_ANY_KEY)),
+                            (25, 80)]:
             self.assertTrue(term.is_yellow_on_blue(row, column), term.colours(row, column))
-        # The typeahead is discarded after a short pause; press the key after it.
-        time.sleep(0.5)
-        self.assertNotIn(b"RC=", term.raw, "the program did not wait for a key")
-        term.send(key)
-        term.wait_for("LEFTOVER<")
-        self.assertEqual(term.wait_exit(), 0)
-        run = ShellRun(self, term)
-        self.assertEqual(run.exit_status(), 1)
-        run.assert_settings_restored()
-        run.assert_nothing_left_unread()
-        # The key is not shown: only the final line end follows the prompt.
-        self.assertEqual(run.after(HIT_ANY_KEY), b"\r\n")
-        return term
 
-    def test_missing_directory_ended_by_each_kind_of_key(self):
+    def test_report_on_screen_ended_by_each_kind_of_key(self):
+        cases, folders = [], []
         for name, key in ENDING_KEYS:
-            with self.subTest(name):
-                folder = screen.TempFolder(self)
-                self.run_failure(folder, [DATE, "nodir/today.txt", "runbbs"], "Path not found", key)
-                self.assertEqual(folder.listing(), [])
-
-    def test_directory_as_output_path(self):
+            folder = screen.TempFolder(self)
+            term = screen.shell(self, wrapped([DATE, "nodir/today.txt", "runbbs"]), cwd=folder.path)
+            cases.append((f"missing directory, {name}", term, key))
+            folders.append((folder, []))
         folder = screen.TempFolder(self)
         os.mkdir(os.path.join(folder.path, "outdir"))
-        self.run_failure(folder, [DATE, "outdir", "runbbs"], "Path/File access error", "q")
-        self.assertEqual(folder.listing(), ["outdir"])
-        self.assertEqual(os.listdir(os.path.join(folder.path, "outdir")), [])
+        term = screen.shell(self, wrapped([DATE, "outdir", "runbbs"]), cwd=folder.path)
+        cases.append(("directory as output path", term, "q"))
+        folders.append((folder, ["outdir"]))
+        texts = ["Path not found"] * len(ENDING_KEYS) + ["Path/File access error"]
+        text_of = {id(term): text for (_, term, _), text in zip(cases, texts)}
+        # Keys typed ahead are discarded after a short pause: press the key after it.
+        run_key_cases(self, cases, lambda term: self.check_waiting(term, text_of[id(term)]),
+                      HIT_ANY_KEY, pause=0.6)
+        for folder, listing in folders:
+            self.assertEqual(folder.listing(), listing)
+        self.assertEqual(os.listdir(os.path.join(folders[-1][0].path, "outdir")), [])
 
     def test_no_prompt_unless_input_and_output_are_both_the_terminal(self):
         cases = [("output piped", '"$ANSCBBS" --date=2024-03-05 nodir/x.txt r | cat; echo "RC=${PIPESTATUS[0]}"'),
@@ -181,10 +208,7 @@ class GeneralFailureReportPipedTest(unittest.TestCase):
 
 class DataFileReportTerminalTest(unittest.TestCase):
 
-    def run_report(self, folder, name, key):
-        term = screen.shell(self, wrapped([DATE, "today.txt", "runbbs"]), cwd=folder.path)
-        term.wait_for(PRESS_ANY_KEY)
-        term.settle()
+    def check_waiting(self, term, name):
         self.assertEqual(term.row(1), f"Data file: {name} missing.", term.dump())
         self.assertEqual(term.rows()[1:22], [""] * 21)
         self.assertEqual(term.row(23), " " * 29 + PRESS_ANY_KEY)
@@ -192,32 +216,89 @@ class DataFileReportTerminalTest(unittest.TestCase):
         self.assertEqual(term.cursor(), (24, 1))
         for row, column in [(1, 1), (1, 20), (2, 1), (23, 1), (23, 30), (23, 45), (24, 1)]:
             self.assertTrue(term.is_yellow_on_blue(row, column), term.colours(row, column))
-        self.assertNotIn(b"RC=", term.raw, "the program did not wait for a key")
-        time.sleep(0.2)
-        term.send(key)
-        term.wait_for("LEFTOVER<")
-        self.assertEqual(term.wait_exit(), 0)
-        run = ShellRun(self, term)
-        self.assertEqual(run.exit_status(), 1)
-        run.assert_settings_restored()
-        run.assert_nothing_left_unread()
-        self.assertEqual(run.after(PRESS_ANY_KEY), b"\r\n")
 
-    def test_missing_month_file_ended_by_each_kind_of_key(self):
-        for name, key in ENDING_KEYS[:3]:
-            with self.subTest(name):
-                folder = screen.TempFolder(self)
-                folder.write("local.dat", crlf("B0305     Local"))
-                self.run_report(folder, "Mar.dat", key)
-                self.assertEqual(folder.read("today.txt"), HEADER)
-
-    def test_missing_local_file_keeps_header_and_month_entries(self):
+    def test_report_on_screen_ended_by_each_kind_of_key(self):
+        month_entries = crlf("B03051985 Uncle Tobiah!", "B0306     Tomorrow",
+                             "S0305     Founders' day!")
+        cases, checks = [], []
+        for name, key in ENDING_KEYS:
+            # No month file: the bulletin holds the header only.
+            folder = screen.TempFolder(self)
+            folder.write("local.dat", crlf("B0305     Local"))
+            term = screen.shell(self, wrapped([DATE, "today.txt", "runbbs"]), cwd=folder.path)
+            cases.append((f"month file missing, {name}", term, key))
+            checks.append((term, folder, "Mar.dat", HEADER))
+        # No local file: the header and the month file's entries, no trailer.
         folder = screen.TempFolder(self)
-        folder.write("Mar.dat", crlf("B03051985 Uncle Tobiah!", "B0306     Tomorrow",
-                                     "S0305     Founders' day!"))
-        self.run_report(folder, "local.dat", "x")
-        self.assertEqual(folder.read("today.txt"), HEADER + crlf(
-            "@X0B Born @X0C1985:@X0B Uncle Tobiah!", "@X0B           Founders' day!"))
+        folder.write("Mar.dat", month_entries)
+        term = screen.shell(self, wrapped([DATE, "today.txt", "runbbs"]), cwd=folder.path)
+        cases.append(("local file missing", term, "x"))
+        checks.append((term, folder, "local.dat", HEADER + crlf(
+            "@X0B Born @X0C1985:@X0B Uncle Tobiah!", "@X0B           Founders' day!")))
+        name_of = {id(term): name for term, _, name, _ in checks}
+        run_key_cases(self, cases, lambda term: self.check_waiting(term, name_of[id(term)]),
+                      PRESS_ANY_KEY, pause=0.2)
+        for term, folder, name, bulletin in checks:
+            with self.subTest(name, phase="bulletin"):
+                self.assertEqual(folder.read("today.txt"), bulletin)
+
+
+    def test_prompt_on_second_to_last_row_of_a_short_terminal(self):
+        folder = screen.TempFolder(self)
+        term = screen.terminal(self, [DATE, "today.txt", "runbbs"], cwd=folder.path, rows=20)
+        term.wait_for(PRESS_ANY_KEY)
+        term.settle()
+        self.assertEqual(term.row(1), "Data file: Mar.dat missing.", term.dump())
+        self.assertEqual(term.rows()[1:18], [""] * 17)
+        self.assertEqual(term.row(19), " " * 29 + PRESS_ANY_KEY)
+        self.assertEqual(term.cursor(), (20, 1))
+        term.send("x")
+        self.assertEqual(term.wait_exit(), 1)
+        self.assertEqual(term.row(1), "Data file: Mar.dat missing.")
+
+
+class SignalTest(unittest.TestCase):
+
+    @staticmethod
+    def children(pid):
+        found = []
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    with open(f"/proc/{entry}/stat") as f:
+                        fields = f.read().rsplit(")", 1)[1].split()
+                except OSError:
+                    continue
+                if int(fields[1]) == pid:
+                    found.append(int(entry))
+        return found
+
+    def test_terminal_settings_restored_when_a_wait_is_ended_by_a_signal(self):
+        waits = [("general report", [DATE, "nodir/today.txt", "runbbs"], HIT_ANY_KEY),
+                 ("data-file report", [DATE, "today.txt", "runbbs"], PRESS_ANY_KEY),
+                 ("line input", ["add"], "LMMDDYYYYZ<Message>")]
+        runs = []
+        for wait, args, prompt in waits:
+            for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+                folder = screen.TempFolder(self)
+                term = screen.shell(self, wrapped(args), cwd=folder.path)
+                runs.append((f"{wait}, {sig.name}", term, prompt, sig))
+        for name, term, prompt, sig in runs:
+            with self.subTest(name):
+                term.wait_for(prompt)
+        screen.settle_all([run[1] for run in runs])
+        for name, term, prompt, sig in runs:
+            with self.subTest(name):
+                programs = self.children(term.child.pid)
+                self.assertEqual(len(programs), 1, programs)
+                os.kill(programs[0], sig)
+        for name, term, prompt, sig in runs:
+            with self.subTest(name):
+                term.wait_for("LEFTOVER<")
+                self.assertEqual(term.wait_exit(), 0)
+                run = ShellRun(self, term)
+                self.assertNotEqual(run.exit_status(), 0)
+                run.assert_settings_restored()
 
 
 class DataFileReportPipedTest(unittest.TestCase):
