@@ -1,6 +1,7 @@
 // anscbbs: writes today's bulletin of birthdays and special occasions for a
 // BBS to show its callers, or, with the single word ADD, appends one
-// occasion line typed at the keyboard to local.dat.
+// occasion line typed at the keyboard to local.dat; --show previews a
+// bulletin in its colours.
 
 #include <csignal>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "bulletin/program_options.h"
 #include "bulletin/run_sequence.h"
 #include "entry/add_mode.h"
+#include "platform/bulletin_preview.h"
 #include "platform/clock.h"
 #include "platform/general_failure_report.h"
 #include "platform/locations.h"
@@ -35,9 +37,12 @@ constexpr std::string_view help_text =
     "\n"
     "  anscbbs [OPTIONS] OUTPUT-FILE [BBS-COMMAND...]   write today's bulletin\n"
     "  anscbbs ADD                                      add one line to local.dat\n"
+    "  anscbbs --show FILE                              show a bulletin in colour\n"
     "\n"
     "Options (before the command):\n"
     "  --date=YYYY-MM-DD  write the bulletin of that day instead of today's\n"
+    "  --show FILE        show FILE with its @X colour codes as colours, and\n"
+    "                     write nothing (also --show=FILE)\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
     "  --                 end of options\n"
@@ -47,7 +52,10 @@ constexpr std::string_view help_text =
     "  YYYY = year or four blanks, Z = blank, weekday 1 (Sunday) to 7 (Saturday),\n"
     "  or C for a continuation of the line before.\n"
     "\n"
-    "Exit status: 0 success, 1 a failure was reported, 2 a bad option.\n";
+    "Exit status: 0 success, 1 a failure was reported, 2 a bad option or a file\n"
+    "that --show cannot read.\n"
+    "\n"
+    "NO_COLOR set and not empty: no colours. Manual: man anscbbs\n";
 
 constexpr std::string_view version_text = "anscbbs (ANNIVERSCOPE) 1.41b\n";
 
@@ -72,7 +80,6 @@ int main(int argc, char** argv) {
     options = parse_program_options(arguments);
   } catch (const OptionError& error) {
     print(stderr, "anscbbs: " + std::string(error.what()) + "\n");
-    print(stderr, "Try 'anscbbs --help' for more information.\n");
     return exit_usage_error;
   }
   if (options.help) {
@@ -83,6 +90,12 @@ int main(int argc, char** argv) {
   if (options.version) {
     print(stdout, version_text);
     return exit_success;
+  }
+  if (options.show) {
+    const PreviewOutcome outcome = show_bulletin(*options.show);
+    if (!outcome.message.empty()) print(stderr, "anscbbs: " + outcome.message + "\n");
+    if (outcome.kind == PreviewOutcome::Kind::unreadable_file) return exit_usage_error;
+    return outcome.kind == PreviewOutcome::Kind::shown ? exit_success : exit_failure;
   }
 
   TerminalConsole console;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "bulletin/program_options.h"
 
 namespace anscbbs {
@@ -80,6 +84,46 @@ TEST(ProgramOptions, RefusesMalformedDatesAndUnknownOptions) {
   EXPECT_EQ(parse_iso_date("2000-02-29"), (Date{2000, 2, 29}));
   EXPECT_EQ(parse_iso_date("0001-01-01"), (Date{1, 1, 1}));
   EXPECT_EQ(parse_iso_date("9999-12-31"), (Date{9999, 12, 31}));
+}
+
+TEST(ProgramOptions, ShowTakesOneFileAndNoTail) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::optional<std::string> show;
+    bool dated;
+  };
+  const Case accepted[] = {
+      {{"--show", "today.txt"}, "today.txt", false},
+      {{"--show=today.txt"}, "today.txt", false},
+      {{"--show", "--help"}, "--help", false},
+      {{"--show", "My Bulletin.txt", "--"}, "My Bulletin.txt", false},
+      {{"--date=1996-03-05", "--show=/srv/bbs/today.txt"}, "/srv/bbs/today.txt", true},
+      {{"--", "--show=x"}, std::nullopt, false},
+      {{"today.txt", "--show", "x"}, std::nullopt, false},
+  };
+  for (const Case& c : accepted) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const ProgramOptions options = parse_program_options(c.arguments);
+    EXPECT_EQ(options.show, c.show);
+    EXPECT_EQ(options.date.has_value(), c.dated);
+    EXPECT_FALSE(options.help);
+    if (c.show) {
+      EXPECT_EQ(options.command_line, "");
+    }
+  }
+
+  const std::vector<std::string_view> refused[] = {
+      {"--show"},
+      {"--show="},
+      {"--show", "a.txt", "out.txt"},
+      {"--show=a.txt", "b"},
+      {"--shows=a.txt"},
+      {"--show=a.txt", "--", "out.txt"},
+  };
+  for (const auto& arguments : refused) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    EXPECT_THROW(parse_program_options(arguments), OptionError);
+  }
 }
 
 }  // namespace

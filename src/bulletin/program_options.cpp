@@ -48,6 +48,12 @@ ProgramOptions parse_program_options(std::span<const std::string_view> arguments
       options.help = true;
     } else if (argument == "--version") {
       options.version = true;
+    } else if (argument == "--show") {
+      if (next + 1 == arguments.size()) throw OptionError("option '--show' needs a file name");
+      options.show = std::string(arguments[++next]);
+    } else if (argument.starts_with("--show=")) {
+      options.show = std::string(argument.substr(7));
+      if (options.show->empty()) throw OptionError("option '--show' needs a file name");
     } else if (argument.starts_with("--date=")) {
       const std::string_view value = argument.substr(7);
       options.date = parse_iso_date(value);
@@ -62,6 +68,10 @@ ProgramOptions parse_program_options(std::span<const std::string_view> arguments
   for (std::size_t i = next; i < arguments.size(); ++i) {
     if (i > next) options.command_line += ' ';
     options.command_line += arguments[i];
+  }
+  if (options.show && next < arguments.size()) {
+    throw OptionError("unexpected argument '" + std::string(arguments[next]) +
+                      "' after --show: it shows one file and writes none");
   }
   return options;
 }

@@ -15,7 +15,8 @@ struct ProgramOptions {
   std::optional<Date> date;  // --date=YYYY-MM-DD: that day instead of the clock
   bool help = false;
   bool version = false;
-  std::string command_line;  // the remaining arguments joined with single blanks
+  std::optional<std::string> show;  // --show PATH or --show=PATH: show that file, write none
+  std::string command_line;         // the remaining arguments joined with single blanks
 };
 
 // A malformed option; what() is the one-line message for standard error.
@@ -25,7 +26,8 @@ class OptionError : public std::runtime_error {
 };
 
 // Options are recognised only while the next argument begins with "--";
-// "--" itself ends them.
+// "--" itself ends them. --show takes the next argument as its file, whatever
+// it holds, and allows no command tail after it.
 ProgramOptions parse_program_options(std::span<const std::string_view> arguments);
 
 // "YYYY-MM-DD" with exactly four, two and two digits, a real day of years 1 to 9999.

@@ -1,0 +1,78 @@
+#include "bulletin/colour_codes.h"
+
+#include <optional>
+
+namespace anscbbs {
+
+namespace {
+
+constexpr std::string_view reset = "\x1b[0m";
+
+std::optional<int> hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return std::nullopt;
+}
+
+// The PC palette numbers red and blue the other way round from ECMA-48 (PC 1 is
+// blue, SGR 31 is red), and puts the bright colours in 8 to F, which SGR has
+// in 90-97 and 100-107.
+std::string sgr_number(int pc_colour, int normal_base, int bright_base) {
+  static constexpr int ecma_order[] = {0, 4, 2, 6, 1, 5, 3, 7};
+  const int base = pc_colour < 8 ? normal_base : bright_base;
+  return std::to_string(base + ecma_order[pc_colour % 8]);
+}
+
+// Each change starts from SGR 0, so that no attribute of the colour before
+// (a terminal's bold for bright colours, say) carries over.
+std::string colour_change(int background, int foreground) {
+  return "\x1b[0;" + sgr_number(background, 40, 100) + ";" + sgr_number(foreground, 30, 90) + "m";
+}
+
+}  // namespace
+
+std::string render_colour_codes(std::string_view text, bool colour) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  // The colour in force, whether the terminal shows it yet, and whether the
+  // terminal shows any colour of ours. A line end drops the colour on the
+  // terminal, so that a scrolled-in line or the shell prompt is not painted;
+  // the next text of the following line takes it up again, as the BBS carries
+  // a colour from line to line.
+  std::string current;
+  bool current_shown = false;
+  bool coloured = false;
+
+  for (std::size_t i = 0; i < text.size();) {
+    if (text.substr(i, 2) == "@X" && i + 3 < text.size()) {
+      const auto background = hex_digit(text[i + 2]);
+      const auto foreground = hex_digit(text[i + 3]);
+      if (background && foreground) {
+        if (colour) {
+          current = colour_change(*background, *foreground);
+          current_shown = false;
+        }
+        i += 4;
+        continue;
+      }
+    }
+    const bool crlf = text.substr(i, 2) == "\r\n";
+    if (crlf || text[i] == '\n') {
+      if (coloured) out += reset;
+      coloured = current_shown = false;
+      out += '\n';
+      i += crlf ? 2 : 1;
+      continue;
+    }
+    if (!current_shown && !current.empty()) {
+      out += current;
+      coloured = current_shown = true;
+    }
+    out += text[i];
+    ++i;
+  }
+  if (coloured) out += reset;
+  return out;
+}
+
+}  // namespace anscbbs

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bulletin/colour_codes.h"
+
+namespace anscbbs {
+namespace {
+
+// The text with every ECMA-48 control sequence (ESC [ ... final byte) taken out.
+std::string without_sequences(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "\x1b[") != 0) {
+      out += text[i];
+      continue;
+    }
+    i += 2;
+    while (i < text.size() && (text[i] < '@' || text[i] > '~')) ++i;
+  }
+  return out;
+}
+
+// The colour change for background bg on foreground fg, SGR numbers as the
+// terminal knows them.
+std::string sgr(int bg, int fg) {
+  return "\x1b[0;" + std::to_string(bg) + ";" + std::to_string(fg) + "m";
+}
+const std::string reset = "\x1b[0m";
+
+TEST(ColourCodes, EachDigitNamesItsPaletteColour) {
+  // PC palette order: black, blue, green, cyan, red, magenta, brown, light
+  // grey, then the same eight bright.
+  const int foreground[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
+  const char digits[] = "0123456789ABCDEF";
+  for (int i = 0; i < 16; ++i) {
+    SCOPED_TRACE(digits[i]);
+    const std::string as_foreground = std::string("@X0") + digits[i] + "x";
+    EXPECT_EQ(render_colour_codes(as_foreground, true), sgr(40, foreground[i]) + "x" + reset);
+    const std::string as_background = std::string("@X") + digits[i] + "0x";
+    EXPECT_EQ(render_colour_codes(as_background, true), sgr(foreground[i] + 10, 30) + "x" + reset);
+  }
+}
+
+TEST(ColourCodes, RendersCodesLineEndsAndPlainText) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string colour;  // standard output a terminal
+    std::string plain;   // a pipe, or NO_COLOR
+  };
+  const Case cases[] = {
+      {"plain text", "Hello, world", "Hello, world", "Hello, world"},
+      {"empty", "", "", ""},
+      {"yellow on black", "@X0EHi", sgr(40, 93) + "Hi" + reset, "Hi"},
+      {"white on blue", "@X1FHi", sgr(44, 97) + "Hi" + reset, "Hi"},
+      {"code mid-line", "a @X0Cb", "a " + sgr(40, 91) + "b" + reset, "a b"},
+      {"lower-case x", "@x0E!", "@x0E!", "@x0E!"},
+      {"lower-case hex digit", "@X0e!", "@X0e!", "@X0e!"},
+      {"not hex", "@Xg1!", "@Xg1!", "@Xg1!"},
+      {"one digit then text", "@X1 ok", "@X1 ok", "@X1 ok"},
+      {"one digit at the end", "@X1", "@X1", "@X1"},
+      {"trailing @X", "end @X", "end @X", "end @X"},
+      {"lone @", "a@b", "a@b", "a@b"},
+      {"bad code then good", "@X@X0Bz", "@X" + sgr(40, 96) + "z" + reset, "@Xz"},
+      {"code split by a line end", "@X0\r\nA", "@X0\nA", "@X0\nA"},
+      {"CR LF", "one\r\ntwo\r\n", "one\ntwo\n", "one\ntwo\n"},
+      {"LF", "one\ntwo", "one\ntwo", "one\ntwo"},
+      {"lone CR stays", "one\rtwo", "one\rtwo", "one\rtwo"},
+      // The terminal drops the colour at each line end; the next line's text
+      // takes it up again, as continuation lines carry no code of their own.
+      {"colour across lines", "@X0Ba\r\nb\r\n",
+       sgr(40, 96) + "a" + reset + "\n" + sgr(40, 96) + "b" + reset + "\n", "a\nb\n"},
+      {"empty lines get no colour", "@X0Ba\r\n\r\n", sgr(40, 96) + "a" + reset + "\n\n", "a\n\n"},
+      {"code with nothing after", "text@X0E", "text", "text"},
+      {"code before a line end", "@X0E\r\nx", "\n" + sgr(40, 93) + "x" + reset, "\nx"},
+      {"only the last of adjacent codes", "@X0E@X04-", sgr(40, 31) + "-" + reset, "-"},
+      {"bytes as they stand", "\x1a\xb0\t", "\x1a\xb0\t", "\x1a\xb0\t"},
+      {"entry line", "@X0B Born @X0C1985:@X0B Uncle Tobiah!\r\n",
+       sgr(40, 96) + " Born " + sgr(40, 91) + "1985:" + sgr(40, 96) + " Uncle Tobiah!" + reset +
+           "\n",
+       " Born 1985: Uncle Tobiah!\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string coloured = render_colour_codes(c.text, true);
+    EXPECT_EQ(coloured, c.colour);
+    EXPECT_EQ(render_colour_codes(c.text, false), c.plain);
+    EXPECT_EQ(without_sequences(coloured), c.plain);
+  }
+}
+
+TEST(ColourCodes, NoColourLeftOnAtALineEndOrAtTheEnd) {
+  const std::string bulletin =
+      "@X0E             ANNIVERSCOPE ver. 1.41b\r\n@X04 ____\r\n@X0B \r\n"
+      "@X0B Born     : Aunt Ysolde\r\n             and many happy returns\r\n"
+      "@X0EOf local interest....@X0B\r\n \r\nRUNBBS";
+  const std::string shown = render_colour_codes(bulletin, true);
+  std::size_t lines = 0;
+  for (std::size_t at = shown.find('\n'); at != std::string::npos; at = shown.find('\n', at + 1)) {
+    ++lines;
+    const std::string before = shown.substr(0, at);
+    const std::size_t last_change = before.rfind("\x1b[0;");
+    SCOPED_TRACE(before);
+    if (last_change != std::string::npos) {
+      EXPECT_NE(before.find(reset, last_change), std::string::npos);
+    }
+  }
+  EXPECT_EQ(lines, 7u);
+  EXPECT_TRUE(shown.ends_with(sgr(40, 96) + "RUNBBS" + reset));
+  EXPECT_EQ(render_colour_codes(bulletin, false).find('\x1b'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace anscbbs

@@ -1,0 +1,165 @@
+"""The manual page: it renders without a warning, it has its sections, and it
+agrees with `anscbbs --help` and the ADD help screen on the options, the exit
+statuses and the occasion-line examples."""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.abspath(os.environ.get("ANSCBBS_SOURCE_DIR") or os.path.join(HERE, "..", ".."))
+BINARY = os.path.abspath(os.environ.get("ANSCBBS") or os.path.join(SOURCE, "build", "anscbbs"))
+PAGE = os.path.join(SOURCE, "docs", "anscbbs.1")
+
+SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "OCCASION LINES",
+            "EXIT STATUS", "ENVIRONMENT", "EXAMPLES"]
+
+
+def run(args, **kwargs):
+    return subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60,
+                          **kwargs)
+
+
+def rendered():
+    """The page as a terminal of 80 columns shows it, as plain text."""
+    result = run(["groff", "-man", "-Tutf8", "-P-cbou", "-rLL=80n", PAGE])
+    assert result.returncode == 0, result.stderr
+    return result.stdout.decode("utf-8")
+
+
+def sections(text):
+    """Section name -> its body, from the rendered page."""
+    found, name = {}, None
+    for line in text.splitlines():
+        if re.match(r"^[A-Z][A-Z ]+$", line):
+            name = line.strip()
+            found[name] = []
+        elif name is not None:
+            found[name].append(line)
+    return {k: "\n".join(v) for k, v in found.items()}
+
+
+ALTERNATING = {"BI", "BR", "IB", "IR", "RB", "RI"}
+ESCAPES = [("\\-", "-"), ("\\(aq", "'"), ("\\(lq", '"'), ("\\(rq", '"'), ("\\(bu", "*"),
+           ("\\e", "\\"), ("\\c", ""), ("\\&", ""), ("\\|", "")]
+
+
+def unroff(line):
+    """The text of one source line, its macro and font changes taken out."""
+    if line.startswith("."):
+        macro, _, rest = line[1:].partition(" ")
+        args = [quoted or bare for quoted, bare in re.findall(r'"([^"]*)"|(\S+)', rest)]
+        line = ("" if macro in ALTERNATING else " ").join(args)
+    line = re.sub(r"\\f[BIRP]", "", line)
+    for escape, text in ESCAPES:
+        line = line.replace(escape, text)
+    return line
+
+
+def tagged_paragraphs(section):
+    """(tag, paragraph text) of each .TP (or .TQ) paragraph in a section of
+    the source."""
+    with open(PAGE, encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    start = [unroff(line) if line.startswith(".SH") else None for line in lines].index(section) + 1
+    items, tag_next = [], False
+    for line in lines[start:]:
+        if line.startswith(".SH"):
+            break
+        if line.startswith((".TP", ".TQ")):
+            tag_next = True
+        elif tag_next:
+            items.append([unroff(line), []])
+            tag_next = False
+        elif line.startswith((".PP", ".SS")):
+            items.append(None)
+        elif items and items[-1] is not None and not line.startswith('.\\"'):
+            items[-1][1].append(unroff(line))
+    return [(tag, " ".join(" ".join(text).split())) for tag, text in filter(None, items)]
+
+
+def option_names(text):
+    return set(re.findall(r"(?<![\w-])--(?:[a-z]+)?(?![\w-])", text))
+
+
+def help_text():
+    result = run([BINARY, "--help"])
+    assert result.returncode == 0, result.stderr
+    return result.stdout.decode()
+
+
+class ManualPageTest(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        cls.page = rendered()
+        cls.sections = sections(cls.page)
+        cls.help = help_text()
+
+    def test_renders_without_warnings(self):
+        for device in ("utf8", "ascii"):
+            with self.subTest(device=device):
+                result = run(["groff", "-man", f"-T{device}", "-ww", "-z", PAGE])
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(result.stderr.decode(), "")
+        if shutil.which("man"):
+            with self.subTest("man --warnings"):
+                result = run(["man", "--warnings", "-E", "UTF-8", "-l", PAGE],
+                             env=dict(os.environ, MANWIDTH="80", MANPAGER="cat", PAGER="cat"))
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(result.stderr.decode(), "")
+
+    def test_has_its_sections_in_order(self):
+        present = [name for name in self.sections if name in SECTIONS]
+        self.assertEqual(present, SECTIONS)
+        self.assertIn("NO_COLOR", self.sections["ENVIRONMENT"])
+
+    def test_options_agree_with_help(self):
+        help_options = [line for line in self.help.splitlines() if re.match(r"^  --", line)]
+        self.assertTrue(help_options, self.help)
+        from_help = option_names("\n".join(help_options))
+        tags = [tag for tag, _ in tagged_paragraphs("OPTIONS")]
+        from_page = option_names("\n".join(tags))
+        self.assertEqual(from_page, from_help)
+        # Each form that --help shows, such as --date=YYYY-MM-DD, is in the page.
+        forms = [re.match(r"--\S*(?: [A-Z][A-Z-]+)?", line.split("  ")[1]).group(0)
+                 for line in help_options] + re.findall(r"\(also (--\S+?)\)", self.help)
+        self.assertIn("--show=FILE", forms)
+        for form in forms:
+            with self.subTest(form=form):
+                self.assertIn(form.lower(), self.page.lower())
+        # Options the help mentions anywhere are all documented.
+        self.assertLessEqual(option_names(self.help), from_page | {"--help"})
+        self.assertLessEqual(option_names(self.sections["SYNOPSIS"]), from_page)
+
+    def test_exit_statuses_agree_with_help(self):
+        line = " ".join(self.help.split("Exit status:")[1].split("\n\n")[0].split())
+        from_help = dict(re.findall(r"(\d) ([^,]+?)(?=, \d |\.$)", line))
+        from_page = dict(tagged_paragraphs("EXIT STATUS"))
+        self.assertEqual(set(from_page), set(from_help), (line, from_page))
+        for status, meaning in from_help.items():
+            for word in re.findall(r"[\w-]{4,}", meaning):
+                with self.subTest(status=status, word=word):
+                    self.assertIn(word.lower(), from_page[status].lower())
+
+    def test_version_and_occasion_examples_as_the_program_shows_them(self):
+        version = run([BINARY, "--version"]).stdout.decode().strip()
+        self.assertIn(version, " ".join(self.page.split()))
+        with tempfile.TemporaryDirectory(prefix="anscbbs-man-") as folder:
+            add = run([BINARY, "ADD"], cwd=folder, input=b"")
+            self.assertEqual(add.returncode, 0, add.stderr)
+        screen = add.stdout.decode("latin-1").splitlines()
+        start = screen.index("Examples:") + 1
+        examples = screen[start:screen.index("", start)]
+        self.assertEqual(len(examples), 2, screen)
+        page_lines = [line.strip() for line in self.sections["OCCASION LINES"].splitlines()]
+        for example in examples:
+            with self.subTest(example=example):
+                self.assertIn(example, page_lines)
+
+
+if __name__ == "__main__":
+    unittest.main()
