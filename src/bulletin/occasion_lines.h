@@ -1,33 +1,220 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace anscbbs {
+
+// The byte scans that cutting is built on. Each is done by the widest vector
+// instructions the processor offers, or a word at a time where there are none.
+
+// The first byte in [first, last) that the cutting of lines must look at:
+// CR, LF, 00h or 1Ah; last when there is none.
+const char* find_line_byte(const char* first, const char* last);
+
+// A line found where it lies: [start, end).
+struct LineSpan {
+  const char* start;
+  const char* end;
+};
+
+// The non-empty lines that start right after a CR or LF at a position in
+// [from, complete - 1) and hold `fourth` and `fifth` in their columns 4-5,
+// in file order, at most `room` of them. [from, complete) holds no 00h or
+// 1Ah, and complete - 1 is a CR or LF. Returns how many were found; *next is
+// where to go on for more, complete - 1 when there are no more. Bytes up to
+// readable_end (not before complete) may be read.
+std::size_t find_key_lines(const char* from, const char* complete, const char* readable_end,
+                           char fourth, char fifth, LineSpan* lines, std::size_t room,
+                           const char** next);
+
+// Whether [first, last) holds neither 00h nor 1Ah.
+bool free_of_marks(const char* first, const char* last);
+
+// One way of doing the scans above.
+struct LineScanner {
+  std::string_view name;
+  const char* (*find_line_byte)(const char* first, const char* last);
+  std::size_t (*find_key_lines)(const char* from, const char* complete, const char* readable_end,
+                                char fourth, char fifth, LineSpan* lines, std::size_t room,
+                                const char** next);
+  bool (*free_of_marks)(const char* first, const char* last);
+};
+
+// Every way this build and processor offer, the one in use first, so that
+// tests can hold them all to the same results.
+std::vector<LineScanner> line_scanners();
 
 // Cuts an occasion file into lines as it is fed, block by block. CR LF, CR
 // alone and LF alone each end one line; 00h bytes are dropped; the file ends
 // at its physical end or at its first 1Ah byte; nothing is trimmed.
+//
+// Each line goes to the sink as a string_view that is valid only during the
+// call: it points into the block when the line lies whole in it, into the
+// cutter's own buffer when it was cut by a block end or held a 00h byte.
 class OccasionLineCutter {
  public:
   static constexpr std::size_t max_line_length = 32766;
-  using LineSink = std::function<void(std::string_view line)>;
 
   // Feeds the next block of the file. Returns false once the end-of-file mark
   // has been met: the rest of the file is never to be read. Throws Failure for
   // a line longer than max_line_length.
-  bool feed(std::string_view block, const LineSink& on_line);
+  template <typename Sink>
+  bool feed(std::string_view block, Sink&& on_line);
+
+  // As feed, but only lines of at least 5 characters whose columns 2-5 equal
+  // `key` (four bytes) need reach the sink; others may be left out unseen.
+  template <typename Sink>
+  bool feed_keyed(std::string_view block, std::string_view key, Sink&& on_line);
 
   // The physical end of the file: a last line without a line end is a line.
-  void finish(const LineSink& on_line);
+  template <typename Sink>
+  void finish(Sink&& on_line);
 
  private:
-  std::string line_;
-  bool line_started_ = false;  // bytes (or nothing at all) read since the last line end
-  bool after_cr_ = false;      // an LF now belongs to the CR before it
+  void carry(const char* first, const char* last) {
+    if (carried_.size() + static_cast<std::size_t>(last - first) > max_line_length) too_long();
+    carried_.append(first, last);
+  }
+  [[noreturn]] static void too_long();
+  // Throws for a run of more than max_line_length bytes without CR or LF.
+  static void check_line_lengths(const char* first, const char* last);
+
+  template <typename Sink>
+  const char* feed_keyed_lines(const char* first, const char* last, std::string_view key,
+                               Sink& on_line);
+
+  std::string carried_;    // the line so far, when it began in an earlier block or held 00h
+  bool after_cr_ = false;  // a line ended with CR at the end of the last block
   bool ended_ = false;
 };
+
+template <typename Sink>
+bool OccasionLineCutter::feed(std::string_view block, Sink&& on_line) {
+  if (ended_) return false;
+  const char* next = block.data();
+  const char* const last = next + block.size();
+  // A line's end is looked for once per line; 00h and 1Ah are rare, so
+  // they are met by the same search and handled apart.
+  const auto skip_lf_after_cr = [&] {
+    while (next != last && *next == '\0') ++next;
+    after_cr_ = next == last;
+    if (next != last && *next == '\n') ++next;
+  };
+  if (after_cr_) skip_lf_after_cr();
+
+  const char* start = next;  // of the line's bytes not yet carried
+  for (;;) {
+    const char* const found = find_line_byte(next, last);
+    if (found == last) break;
+    const char c = *found;
+    if (c == '\0') {
+      carry(start, found);
+      start = next = found + 1;
+      continue;
+    }
+    if (c == '\x1A') {
+      carry(start, found);
+      finish(on_line);
+      return false;
+    }
+    if (carried_.empty()) {
+      const std::size_t length = static_cast<std::size_t>(found - start);
+      if (length > max_line_length) too_long();
+      on_line(std::string_view(start, length));
+    } else {
+      carry(start, found);
+      on_line(std::string_view(carried_));
+      carried_.clear();
+    }
+    next = found + 1;
+    if (c == '\r') skip_lf_after_cr();
+    start = next;
+  }
+  carry(start, last);
+  return true;
+}
+
+template <typename Sink>
+bool OccasionLineCutter::feed_keyed(std::string_view block, std::string_view key, Sink&& on_line) {
+  // A block with 00h or 1Ah is rare enough to be cut line by line.
+  if (ended_ || key.size() != 4 || block.empty() ||
+      !free_of_marks(block.data(), block.data() + block.size())) {
+    return feed(block, on_line);
+  }
+  const char* next = block.data();
+  const char* const last = next + block.size();
+  if (after_cr_) {
+    if (*next == '\n') ++next;
+    after_cr_ = false;
+  }
+  if (!carried_.empty()) {
+    // The line begun in the block before ends here, or goes on.
+    const char* const end = find_line_byte(next, last);
+    carry(next, end);
+    if (end == last) return true;
+    on_line(std::string_view(carried_));
+    carried_.clear();
+    next = end + 1;
+    if (*end == '\r') {
+      if (next == last) {
+        after_cr_ = true;
+        return true;
+      }
+      if (*next == '\n') ++next;
+    }
+  }
+  next = feed_keyed_lines(next, last, key, on_line);
+  carry(next, last);
+  return true;
+}
+
+// From a line start in a block without 00h and 1Ah: the lines that end in
+// the block. Returns the start of the line the block ends in.
+template <typename Sink>
+const char* OccasionLineCutter::feed_keyed_lines(const char* first, const char* last,
+                                                 std::string_view key, Sink& on_line) {
+  const char* complete = last;  // just after the block's last CR or LF
+  while (complete != first && complete[-1] != '\r' && complete[-1] != '\n') --complete;
+  if (complete == first) return first;
+  check_line_lengths(first, complete);
+
+  const auto consider = [&](const char* start) {
+    const char* const end = find_line_byte(start, complete);
+    if (end - start >= 5 && std::memcmp(start + 1, key.data(), 4) == 0) {
+      on_line(std::string_view(start, static_cast<std::size_t>(end - start)));
+    }
+  };
+  consider(first);
+  // Every other line starts right after a CR or LF; only those with the key's
+  // last two characters in their columns 4-5 are worth a look, and they are
+  // found in batches.
+  constexpr std::size_t batch = 64;
+  LineSpan lines[batch];
+  for (const char* from = first; from != complete - 1;) {
+    const std::size_t found =
+        find_key_lines(from, complete, last, key[2], key[3], lines, batch, &from);
+    for (std::size_t i = 0; i < found; ++i) {
+      const LineSpan line = lines[i];
+      if (line.end - line.start >= 5 && std::memcmp(line.start + 1, key.data(), 4) == 0) {
+        on_line(std::string_view(line.start, static_cast<std::size_t>(line.end - line.start)));
+      }
+    }
+  }
+  // The CR ending the last line may have its LF in the next block.
+  if (complete == last && complete[-1] == '\r') after_cr_ = true;
+  return complete;
+}
+
+template <typename Sink>
+void OccasionLineCutter::finish(Sink&& on_line) {
+  if (ended_) return;
+  ended_ = true;
+  if (!carried_.empty()) on_line(std::string_view(carried_));
+  carried_.clear();
+}
 
 }  // namespace anscbbs

@@ -39,7 +39,7 @@ class BulletinRun {
   // The two passes and the trailer, all under the failure trap.
   void write_passes_and_trailer() {
     for (int pass = 1; pass <= 2; ++pass) {
-      const std::vector<std::string> selected = select_from_current_file();
+      const SelectedLines selected = select_from_current_file();
       current_occasion_file_ = local_file_name;
       append_entries(pass, selected);
     }
@@ -49,36 +49,33 @@ class BulletinRun {
   const std::string& current_occasion_file() const { return current_occasion_file_; }
 
  private:
-  std::vector<std::string> select_from_current_file() {
-    std::vector<std::string> selected;
-    const FileHandle file = files_.open_for_reading(current_occasion_file_, location::occasion_open);
-    OccasionLineCutter cutter;
-    const auto on_line = [&](std::string_view line) {
-      if (auto kept = select_occasion_line(line, key_, weekday_index_)) {
-        selected.push_back(std::move(*kept));
-      }
-    };
+  SelectedLines select_from_current_file() {
+    const FileHandle file =
+        files_.open_for_reading(current_occasion_file_, location::occasion_open);
+    // Lines are cut and selected where they lie in the block; only the
+    // selected ones are copied, packed together until the file's end.
+    OccasionFileSelection selection(key_, weekday_index_);
     std::vector<char> block(read_block_size);
     for (;;) {
       const std::size_t got = files_.read(file, block, location::occasion_read);
       if (got == 0) {
-        cutter.finish(on_line);
+        selection.finish();
         break;
       }
-      if (!cutter.feed(std::string_view(block.data(), got), on_line)) break;
+      if (!selection.feed(std::string_view(block.data(), got))) break;
     }
     files_.close(file, location::occasion_close);
-    return selected;
+    return std::move(selection.selected());
   }
 
-  void append_entries(int pass, const std::vector<std::string>& selected) {
+  void append_entries(int pass, const SelectedLines& selected) {
     const FileHandle file = files_.open_for_appending(command_.output_path_as_typed,
                                                       AppendMode::plain, location::entries_open);
     if (pass == 2 && !selected.empty()) {
       files_.write_line(file, " ", location::entries_write);
       files_.write_line(file, local_section_heading, location::entries_write);
     }
-    for (const std::string& line : selected) {
+    for (const std::string_view line : selected) {
       if (auto entry = entry_line(line)) files_.write_line(file, *entry, location::entries_write);
     }
     files_.close(file, location::entries_close);

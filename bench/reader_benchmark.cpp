@@ -1,0 +1,158 @@
+// The reading and selection of an occasion file alone, on data in memory,
+// beside a floor that only finds the line ends of the same bytes with memchr.
+//
+//   anscbbs_reader_benchmark [--smoke] [Google Benchmark flags]
+//
+// --smoke runs every benchmark once on 64 KiB and fails when the selection
+// keeps other lines than the generator put on the date.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "bulletin/selection.h"
+#include "occasion_generator.h"
+
+namespace {
+
+using namespace anscbbs;
+
+constexpr Date today{1996, 3, 5};  // a Tuesday
+constexpr std::size_t block_size = 64 * 1024;
+constexpr double bytes_per_line = 50;  // about what the generator writes
+
+bool any_wrong = false;  // a benchmark saw other lines than the generator made
+
+struct Data {
+  std::string bytes;
+  bench::GeneratorCounts counts;
+};
+
+// Generated once per size and share, and kept for the whole run.
+const Data& data(std::size_t bytes, int share_percent) {
+  static std::map<std::pair<std::size_t, int>, Data> made;
+  auto [entry, fresh] = made.try_emplace({bytes, share_percent});
+  if (fresh) {
+    bench::GeneratorOptions options;
+    options.lines = static_cast<std::size_t>(static_cast<double>(bytes) / bytes_per_line);
+    options.share = share_percent / 100.0;
+    options.date = today;
+    entry->second.bytes = bench::generate_occasions(options, &entry->second.counts);
+  }
+  return entry->second;
+}
+
+void count_bytes(benchmark::State& state, const Data& data) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(data.bytes.size()));
+  state.counters["lines"] = static_cast<double>(data.counts.lines);
+}
+
+void memchr_floor(benchmark::State& state, std::size_t bytes, int share_percent) {
+  const Data& file = data(bytes, share_percent);
+  for (auto _ : state) {
+    std::size_t lines = 0;
+    const char* next = file.bytes.data();
+    const char* const last = next + file.bytes.size();
+    while (const void* found = std::memchr(next, '\n', static_cast<std::size_t>(last - next))) {
+      next = static_cast<const char*>(found) + 1;
+      ++lines;
+    }
+    benchmark::DoNotOptimize(lines);
+  }
+  count_bytes(state, file);
+}
+
+// What a bulletin run does with the blocks it reads, without the reading.
+void reader_and_selection(benchmark::State& state, std::size_t bytes, int share_percent) {
+  const Data& file = data(bytes, share_percent);
+  const std::string key = todays_key(date_text(today));
+  const int weekday = work_out_today(date_text(today)).weekday_index;
+  std::size_t selected = 0;
+  for (auto _ : state) {
+    OccasionFileSelection selection(key, weekday);
+    const std::string_view all = file.bytes;
+    bool open = true;
+    for (std::size_t at = 0; open && at < all.size(); at += block_size) {
+      open = selection.feed(all.substr(at, block_size));
+    }
+    if (open) selection.finish();
+    selected = selection.selected().size();
+    benchmark::DoNotOptimize(selected);
+  }
+  if (selected != file.counts.selected) {
+    any_wrong = true;
+    state.SkipWithError(("selected " + std::to_string(selected) + " lines, the generator put " +
+                         std::to_string(file.counts.selected) + " on the date")
+                            .c_str());
+  }
+  count_bytes(state, file);
+}
+
+// The cutting alone, every line handed to a sink that only counts.
+void cutter_only(benchmark::State& state, std::size_t bytes, int share_percent) {
+  const Data& file = data(bytes, share_percent);
+  std::size_t lines = 0;
+  for (auto _ : state) {
+    OccasionLineCutter cutter;
+    lines = 0;
+    const auto on_line = [&](std::string_view) { ++lines; };
+    const std::string_view all = file.bytes;
+    bool open = true;
+    for (std::size_t at = 0; open && at < all.size(); at += block_size) {
+      open = cutter.feed(all.substr(at, block_size), on_line);
+    }
+    if (open) cutter.finish(on_line);
+    benchmark::DoNotOptimize(lines);
+  }
+  if (lines != file.counts.lines) {
+    any_wrong = true;
+    state.SkipWithError("the cutter counted other lines");
+  }
+  count_bytes(state, file);
+}
+
+void register_all(const std::vector<std::pair<std::string, std::size_t>>& sizes,
+                  const std::vector<int>& shares) {
+  for (const auto& [size_name, bytes] : sizes) {
+    for (int share : shares) {
+      const std::string suffix = "/" + size_name + "/" + std::to_string(share) + "%";
+      benchmark::RegisterBenchmark(("memchr_floor" + suffix).c_str(), memchr_floor, bytes, share);
+      benchmark::RegisterBenchmark(("reader_and_selection" + suffix).c_str(), reader_and_selection,
+                                   bytes, share);
+      benchmark::RegisterBenchmark(("cutter_only" + suffix).c_str(), cutter_only, bytes, share);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool smoke = false;
+  std::vector<char*> arguments;
+  for (int i = 0; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--smoke") {
+      smoke = true;
+    } else {
+      arguments.push_back(argv[i]);
+    }
+  }
+  std::string min_time = "--benchmark_min_time=0";
+  if (smoke) {
+    register_all({{"64KiB", 64 * 1024}}, {1, 50});
+    arguments.push_back(min_time.data());
+  } else {
+    register_all({{"1MB", 1'000'000}, {"100MB", 100'000'000}}, {1, 50});
+  }
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return any_wrong ? 1 : 0;
+}
