@@ -14,6 +14,7 @@ termios saved_settings;
 termios raw_settings;
 volatile sig_atomic_t raw_active = 0;
 volatile sig_atomic_t reset_colours = 0;
+volatile sig_atomic_t resumed = 0;  // SIGCONT came since the last attempt to stop
 
 constexpr char reset_sequence[] = "\x1b[0m";
 constexpr char colour_sequence[] = "\x1b[0;93;44m";
@@ -35,23 +36,40 @@ void set_handler(int signal_number, void (*handler)(int)) {
   sigaction(signal_number, &action, nullptr);
 }
 
-// Only async-signal-safe calls: tcsetattr, write, sigaction, raise.
+// Back in the foreground after a stop: the program's settings and colours again.
+void resume_terminal() {
+  resumed = 1;
+  if (raw_active) tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw_settings);
+  if (reset_colours) {
+    const ssize_t ignored = write(STDOUT_FILENO, colour_sequence, sizeof colour_sequence - 1);
+    (void)ignored;
+  }
+}
+
+// Only async-signal-safe calls: tcsetattr, write, sigaction, sigprocmask, raise.
 void on_signal(int signal_number) {
   if (signal_number == SIGCONT) {
-    // Back in the foreground after a stop: the program's settings and colours again.
-    if (raw_active) tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw_settings);
-    if (reset_colours) {
-      const ssize_t ignored = write(STDOUT_FILENO, colour_sequence, sizeof colour_sequence - 1);
-      (void)ignored;
-    }
+    resume_terminal();
     return;
   }
   restore_terminal();
   set_handler(signal_number, SIG_DFL);
+  // A signal is blocked while its handler runs; unblocked, the raised one
+  // takes its effect here and now. Left blocked, SIGTSTP would stay pending
+  // until this handler, installed again below, had returned, and then only
+  // call it once more instead of stopping the program.
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, signal_number);
+  resumed = 0;
+  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
   raise(signal_number);
-  // Back here only after a stop: take the signal again next time.
+  // Back here only after SIGTSTP: continued, or never stopped.
   if (signal_number == SIGTSTP) {
     set_handler(SIGTSTP, on_signal);
+    // The system ignores SIGTSTP in an orphaned process group (the program
+    // run straight from a session leader); no SIGCONT then follows.
+    if (!resumed) resume_terminal();
   }
 }
 

@@ -6,21 +6,24 @@ namespace anscbbs::testing {
 
 void MemoryFileSystem::count(Call call, std::string_view name, Location where) {
   ++calls_;
-  if (!plan_) return;
-  bool hit = false;
-  if (plan_->call_number) {
-    hit = *plan_->call_number == calls_;
-  } else if (plan_->call && *plan_->call == call && (plan_->name.empty() || plan_->name == name)) {
-    if (plan_->skip > 0) {
-      --plan_->skip;
-    } else {
-      hit = true;
+  log.push_back({call, std::string(name), where});
+  for (auto plan = plans_.begin(); plan != plans_.end(); ++plan) {
+    bool hit = false;
+    if (plan->call_number) {
+      hit = *plan->call_number == calls_;
+    } else if (plan->call && *plan->call == call && (plan->name.empty() || plan->name == name)) {
+      if (plan->skip > 0) {
+        --plan->skip;
+      } else {
+        hit = true;
+      }
     }
-  }
-  if (hit) {
-    const std::string text = plan_->text;
-    plan_.reset();
-    throw Failure(text, where);
+    if (hit) {
+      const std::string text = plan->text;
+      plans_.erase(plan);
+      log.back().failed = true;
+      throw Failure(text, where);
+    }
   }
 }
 
@@ -64,6 +67,7 @@ std::size_t MemoryFileSystem::read(FileHandle file, std::span<char> into, Locati
 void MemoryFileSystem::write(FileHandle file, std::span<const char> bytes, Location where) {
   Open& open = handle(file);
   count(Call::write, open.name, where);
+  log.back().bytes = bytes.size();
   std::string& content = files.at(open.name);
   const std::string_view data(bytes.data(), bytes.size());
   const std::size_t over = std::min(data.size(), content.size() - open.position);

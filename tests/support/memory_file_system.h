@@ -11,7 +11,7 @@ namespace anscbbs::testing {
 
 // Files held in memory, for tests. Records every call and can be told to
 // fail one of them (the k-th call, or the first of a kind on a named file)
-// with a chosen failure text.
+// with a chosen failure text, and more than one with also_fail.
 class MemoryFileSystem final : public FileSystem {
  public:
   enum class Call {
@@ -50,11 +50,27 @@ class MemoryFileSystem final : public FileSystem {
     return plan;
   }
 
+  // One call as it was made, in the order of the calls.
+  struct Record {
+    Call call;
+    std::string name;
+    Location where;
+    std::size_t bytes = 0;  // a write's size
+    bool failed = false;    // failed as planned (its bytes went nowhere)
+  };
+
   std::map<std::string, std::string> files;
   std::vector<std::string> directories;  // names that are directories
   std::size_t read_block_limit = 1 << 20;
+  std::vector<Record> log;
 
-  void fail(FailurePlan plan) { plan_ = std::move(plan); }
+  // The planned failures replace any planned before; also_fail adds one. A
+  // plan is used up by the failure it causes.
+  void fail(FailurePlan plan) {
+    plans_.clear();
+    plans_.push_back(std::move(plan));
+  }
+  void also_fail(FailurePlan plan) { plans_.push_back(std::move(plan)); }
   std::size_t calls() const { return calls_; }
   std::size_t open_count() const { return open_.size(); }
 
@@ -77,7 +93,7 @@ class MemoryFileSystem final : public FileSystem {
   std::map<FileHandle, Open> open_;
   FileHandle next_handle_ = 3;
   std::size_t calls_ = 0;
-  std::optional<FailurePlan> plan_;
+  std::vector<FailurePlan> plans_;
 };
 
 }  // namespace anscbbs::testing
