@@ -128,3 +128,32 @@ TEST(ProgramOptions, ShowTakesOneFileAndNoTail) {
 
 }  // namespace
 }  // namespace anscbbs
+
+namespace anscbbs {
+namespace {
+
+TEST(ProgramOptions, ErrorMessagesStayOnOneLineAndShowControlBytes) {
+  const std::string_view arguments[] = {"--date=1\n2\x1b[2J", "out"};
+  try {
+    parse_program_options(arguments);
+    FAIL() << "no error";
+  } catch (const OptionError& error) {
+    EXPECT_STREQ(error.what(),
+                 "invalid date '1\\x0A2\\x1B[2J': expected YYYY-MM-DD, a real day of the years "
+                 "0001 to 9999");
+  }
+  const std::string_view unknown[] = {"--x\ty"};
+  EXPECT_THROW(
+      {
+        try {
+          parse_program_options(unknown);
+        } catch (const OptionError& error) {
+          EXPECT_STREQ(error.what(), "unknown option '--x\\x09y'");
+          throw;
+        }
+      },
+      OptionError);
+}
+
+}  // namespace
+}  // namespace anscbbs

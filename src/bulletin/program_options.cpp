@@ -23,6 +23,24 @@ int days_in_month(int year, int month) {
   return month == 2 && leap ? 29 : days[month - 1];
 }
 
+// An argument as the one-line message shows it: control bytes as \xNN, so
+// that no argument can break the line or talk to the terminal.
+std::string quoted(std::string_view argument) {
+  std::string text = "'";
+  for (char c : argument) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      static constexpr char hex[] = "0123456789ABCDEF";
+      text += "\\x";
+      text += hex[byte >> 4];
+      text += hex[byte & 0xF];
+    } else {
+      text += c;
+    }
+  }
+  return text + "'";
+}
+
 }  // namespace
 
 std::optional<Date> parse_iso_date(std::string_view text) {
@@ -58,11 +76,11 @@ ProgramOptions parse_program_options(std::span<const std::string_view> arguments
       const std::string_view value = argument.substr(7);
       options.date = parse_iso_date(value);
       if (!options.date) {
-        throw OptionError("invalid date '" + std::string(value) +
-                          "': expected YYYY-MM-DD, a real day of the years 0001 to 9999");
+        throw OptionError("invalid date " + quoted(value) +
+                          ": expected YYYY-MM-DD, a real day of the years 0001 to 9999");
       }
     } else {
-      throw OptionError("unknown option '" + std::string(argument) + "'");
+      throw OptionError("unknown option " + quoted(argument));
     }
   }
   for (std::size_t i = next; i < arguments.size(); ++i) {
@@ -70,7 +88,7 @@ ProgramOptions parse_program_options(std::span<const std::string_view> arguments
     options.command_line += arguments[i];
   }
   if (options.show && next < arguments.size()) {
-    throw OptionError("unexpected argument '" + std::string(arguments[next]) +
+    throw OptionError("unexpected argument " + quoted(arguments[next]) +
                       "' after --show: it shows one file and writes none");
   }
   return options;
