@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "platform/file_name_rules.h"
 #include "platform/open_files.h"
@@ -134,6 +135,26 @@ TEST_F(PosixFiles, FailureTextsForRefusedPaths) {
             "Disk full");
   EXPECT_EQ(failure_text([&] { files.create_for_writing(std::string(300, 'n'), here); }),
             "Bad file name");
+}
+
+TEST_F(PosixFiles, ReadingWaitsForALineBeingAdded) {
+  put("local.dat", "S0101     old\r\n");
+  const FileHandle adding = posix.open_for_appending("local.dat", AppendMode::whole_lines, here);
+  posix.write(adding, std::string_view("B0305     half"), here);
+  std::string seen;
+  std::thread reader([&] {
+    PosixFileSystem other;
+    const FileHandle file = other.open_for_reading("local.dat", here);
+    char block[256];
+    while (const std::size_t got = other.read(file, block, here)) seen.append(block, got);
+    other.close(file, here);
+  });
+  // Give the reader time to reach the lock; without it, it would read the half line.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  posix.write(adding, std::string_view(" and whole\r\n"), here);
+  posix.close(adding, here);
+  reader.join();
+  EXPECT_EQ(seen, "S0101     old\r\nB0305     half and whole\r\n");
 }
 
 TEST_F(PosixFiles, OnlyRegularFilesAreOccasionFiles) {

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,20 @@ bool write_fully_at(int fd, const char* bytes, std::size_t count, off_t at) {
   return true;
 }
 
+// An ADD run holds its exclusive lock only while it writes one line; waiting
+// for it keeps a half-written line out of the bulletin. A lock held longer
+// than that by anything else is not worth a hung nightly run: read anyway.
+constexpr std::chrono::milliseconds lock_wait_limit{1000};
+constexpr std::chrono::milliseconds lock_retry_interval{10};
+
+void share_lock(int fd) {
+  for (auto waited = std::chrono::milliseconds{0}; waited < lock_wait_limit;
+       waited += lock_retry_interval) {
+    if (flock(fd, LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
+    std::this_thread::sleep_for(lock_retry_interval);
+  }
+}
+
 }  // namespace
 
 std::string resolve_case_blind(std::string_view path) {
@@ -121,6 +137,7 @@ FileHandle PosixFileSystem::open_for_reading(std::string_view name, Location whe
   // would hang the run or feed it endless bytes.
   if (S_ISDIR(info.st_mode)) close_and_fail(fd, EISDIR, where);
   if (!S_ISREG(info.st_mode)) close_and_fail(fd, ENODEV, where);
+  share_lock(fd);
   return fd;
 }
 
