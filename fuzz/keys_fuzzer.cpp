@@ -17,6 +17,7 @@
 #include "entry/line_display.h"
 #include "entry/line_editor.h"
 #include "platform/key_decoder.h"
+#include "support/model_terminal.h"
 
 namespace {
 
@@ -33,92 +34,7 @@ bool is_character_byte(unsigned char byte) {
   return (byte >= 0x20 && byte <= 0x7E) || byte >= 0x80;
 }
 
-// An xterm-like screen of unbounded height: a character in the last column
-// leaves the cursor there until the next character wraps it; the display's
-// line feeds return to column 1, as the terminal's output processing does.
-class ModelTerminal {
- public:
-  explicit ModelTerminal(std::size_t width) : width_(width) {}
-
-  void play(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      const auto c = static_cast<unsigned char>(bytes[i]);
-      if (c == 0x1B) {
-        check(i + 1 < bytes.size() && bytes[i + 1] == '[', "only CSI sequences");
-        std::size_t end = i + 2;
-        std::size_t n = 0;
-        bool has_n = false;
-        while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9') {
-          n = n * 10 + static_cast<std::size_t>(bytes[end++] - '0');
-          has_n = true;
-        }
-        check(end < bytes.size(), "a whole sequence");
-        if (!has_n) n = 1;
-        switch (bytes[end]) {
-          case 'A':
-            check(n <= row_, "never above the line's first row");
-            row_ -= n;
-            break;
-          case 'C':
-            column_ = std::min(width_ - 1, column_ + n);
-            break;
-          case 'J':
-            erase_below();
-            break;
-          default:
-            check(false, "a sequence the display is known to use");
-        }
-        pending_wrap_ = false;
-        i = end;
-      } else if (c == '\r') {
-        column_ = 0;
-        pending_wrap_ = false;
-      } else if (c == '\n') {
-        ++row_;
-        column_ = 0;
-        pending_wrap_ = false;
-      } else {
-        check(is_character_byte(c), "only the line's own characters are drawn");
-        if (pending_wrap_) {
-          ++row_;
-          column_ = 0;
-          pending_wrap_ = false;
-        }
-        cell(row_, column_) = static_cast<char>(c);
-        if (column_ + 1 == width_) {
-          pending_wrap_ = true;
-        } else {
-          ++column_;
-        }
-      }
-    }
-  }
-
-  // Every row, cleared cells as 00h.
-  std::string screen() const {
-    std::string all;
-    for (const std::string& line : rows_) all += line;
-    return all;
-  }
-  std::size_t row() const { return row_; }
-  std::size_t column() const { return column_; }
-
- private:
-  char& cell(std::size_t row, std::size_t column) {
-    while (rows_.size() <= row) rows_.emplace_back(width_, '\0');
-    return rows_[row][column];
-  }
-  void erase_below() {
-    cell(row_, 0);
-    for (std::size_t c = column_; c < width_; ++c) rows_[row_][c] = '\0';
-    for (std::size_t r = row_ + 1; r < rows_.size(); ++r) rows_[r].assign(width_, '\0');
-  }
-
-  std::size_t width_;
-  std::vector<std::string> rows_;
-  std::size_t row_ = 0, column_ = 0;
-  bool pending_wrap_ = false;
-};
+using testing::ModelTerminal;
 
 // The screen shows the line from its first cell, and nothing after it.
 void check_screen(const ModelTerminal& terminal, std::string_view text) {

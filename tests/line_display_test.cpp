@@ -4,87 +4,12 @@
 
 #include <vector>
 
+#include "support/model_terminal.h"
+
 namespace anscbbs {
 namespace {
 
-// Plays the display's bytes on a tiny model terminal, with the pending wrap
-// of a real one, and reports where each character stands.
-class ModelTerminal {
- public:
-  explicit ModelTerminal(std::size_t width) : width_(width) {}
-
-  void play(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      const char c = bytes[i];
-      if (c == '\x1b') {
-        std::size_t end = i + 2;
-        int n = 0;
-        bool has_n = false;
-        while (bytes[end] >= '0' && bytes[end] <= '9') {
-          n = n * 10 + (bytes[end++] - '0');
-          has_n = true;
-        }
-        if (!has_n) n = 1;
-        switch (bytes[end]) {
-          case 'A':
-            row_ = row_ >= static_cast<std::size_t>(n) ? row_ - n : 0;
-            break;
-          case 'C':
-            column_ = std::min(width_ - 1, column_ + n);
-            break;
-          case 'J':
-            erase_below();
-            break;
-        }
-        pending_wrap_ = false;
-        i = end;
-      } else if (c == '\r') {
-        column_ = 0;
-        pending_wrap_ = false;
-      } else if (c == '\n') {
-        ++row_;
-        column_ = 0;  // output processing adds the carriage return
-        pending_wrap_ = false;
-      } else {
-        if (pending_wrap_) {
-          ++row_;
-          column_ = 0;
-          pending_wrap_ = false;
-        }
-        cell(row_, column_) = c;
-        if (column_ + 1 == width_) {
-          pending_wrap_ = true;
-        } else {
-          ++column_;
-        }
-      }
-    }
-  }
-
-  std::string text() const {
-    std::string all;
-    for (const std::string& line : rows_) all += line;
-    return all.substr(0, all.find_last_not_of(' ') + 1);
-  }
-  std::size_t row() const { return row_; }
-  std::size_t column() const { return column_; }
-
- private:
-  char& cell(std::size_t row, std::size_t column) {
-    while (rows_.size() <= row) rows_.emplace_back(width_, ' ');
-    return rows_[row][column];
-  }
-  void erase_below() {
-    cell(row_, 0);
-    for (std::size_t c = column_; c < width_; ++c) rows_[row_][c] = ' ';
-    for (std::size_t r = row_ + 1; r < rows_.size(); ++r) rows_[r].assign(width_, ' ');
-  }
-
-  std::size_t width_;
-  std::vector<std::string> rows_;
-  std::size_t row_ = 0, column_ = 0;
-  bool pending_wrap_ = false;
-};
+using testing::ModelTerminal;
 
 TEST(LineDisplay, RedrawsLinesOverSeveralRowsWithTheCursorInPlace) {
   constexpr std::size_t width = 10;
