@@ -26,7 +26,9 @@ struct LineSpan {
 // in file order, at most `room` of them. [from, complete) holds no 00h or
 // 1Ah, and complete - 1 is a CR or LF. Returns how many were found; *next is
 // where to go on for more, complete - 1 when there are no more. Bytes up to
-// readable_end (not before complete) may be read.
+// readable_end (not before complete) may be read. A line shorter than 5
+// characters can be among them when the bytes after its end match: callers
+// check the length.
 std::size_t find_key_lines(const char* from, const char* complete, const char* readable_end,
                            char fourth, char fifth, LineSpan* lines, std::size_t room,
                            const char** next);
