@@ -30,8 +30,7 @@ class FileSystem {
   virtual FileHandle create_for_writing(std::string_view path, Location where) = 0;
   // Creates the file when absent; writing starts at the first end-of-file
   // mark (1Ah) among its last 128 bytes, or at its end.
-  virtual FileHandle open_for_appending(std::string_view path, AppendMode mode,
-                                        Location where) = 0;
+  virtual FileHandle open_for_appending(std::string_view path, AppendMode mode, Location where) = 0;
   // Returns 0 at the end of the file.
   virtual std::size_t read(FileHandle file, std::span<char> into, Location where) = 0;
   // Writes all the bytes or throws.

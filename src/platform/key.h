@@ -5,7 +5,7 @@ namespace anscbbs {
 // A key as the line editor and the key waits see it, whatever bytes the
 // terminal sent for it.
 enum class KeyKind {
-  character,   // a printable byte (or any byte 80h-FFh), in Key::byte
+  character,  // a printable byte (or any byte 80h-FFh), in Key::byte
   enter,
   backspace,
   del,
@@ -17,10 +17,10 @@ enum class KeyKind {
   end,
   ctrl_end,
   insert,
-  escape,      // a lone Esc
+  escape,  // a lone Esc
   tab,
-  interrupt,   // Ctrl-C
-  other,       // Up, Down, function keys, other control keys and unknown sequences
+  interrupt,  // Ctrl-C
+  other,      // Up, Down, function keys, other control keys and unknown sequences
 };
 
 struct Key {

@@ -8,8 +8,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/file_name_rules.h"
@@ -226,7 +226,8 @@ void PosixFileSystem::write(FileHandle file, std::span<const char> bytes, Locati
 }
 
 void PosixFileSystem::sync(FileHandle file, Location where) {
-  if (fsync(file) == 0 || errno == EINVAL || errno == EROFS) return;  // EINVAL: cannot sync a device
+  if (fsync(file) == 0 || errno == EINVAL || errno == EROFS)
+    return;  // EINVAL: cannot sync a device
   const int error_number = errno;
   undo_append(file);
   fail(error_number, where);
