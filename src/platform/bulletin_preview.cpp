@@ -64,14 +64,14 @@ PreviewOutcome show_bulletin(const std::string& path) {
   const bool colour = colour_wanted();
   const std::string shown = render_colour_codes(text, colour);
   // Interrupted half way, the terminal must not be left in the bulletin's colours.
-  if (colour) terminal_mode::reset_attributes_on_signal(true);
+  if (colour) terminal_mode::set_colours_on_signal(terminal_mode::ColoursOnSignal::reset);
   std::string_view rest = shown;
   while (!rest.empty()) {
     const ssize_t put = ::write(STDOUT_FILENO, rest.data(), rest.size());
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       const int error_number = put < 0 ? errno : EIO;
-      if (colour) terminal_mode::reset_attributes_on_signal(false);
+      if (colour) terminal_mode::set_colours_on_signal(terminal_mode::ColoursOnSignal::untouched);
       // A reader that went away (`| head`) has all it wanted; saying so is noise.
       if (error_number == EPIPE) return {PreviewOutcome::Kind::output_failed, ""};
       return {PreviewOutcome::Kind::output_failed,
@@ -79,7 +79,7 @@ PreviewOutcome show_bulletin(const std::string& path) {
     }
     rest.remove_prefix(static_cast<std::size_t>(put));
   }
-  if (colour) terminal_mode::reset_attributes_on_signal(false);
+  if (colour) terminal_mode::set_colours_on_signal(terminal_mode::ColoursOnSignal::untouched);
   return {};
 }
 

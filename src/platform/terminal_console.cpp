@@ -32,7 +32,8 @@ void TerminalConsole::emit(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t put = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) throw Failure(failure_text_for_error(put < 0 ? errno : EIO), location::console_write);
+    if (put <= 0)
+      throw Failure(failure_text_for_error(put < 0 ? errno : EIO), location::console_write);
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
 }
@@ -43,7 +44,7 @@ void TerminalConsole::set_up() {
   if (colour_) {
     bytes += yellow_on_blue;
     attributes_set_ = true;
-    terminal_mode::reset_attributes_on_signal(true);
+    terminal_mode::set_colours_on_signal(terminal_mode::ColoursOnSignal::reset_and_restore);
   }
   bytes += clear_screen;
   emit(bytes);
@@ -82,7 +83,7 @@ int TerminalConsole::columns() const {
 void TerminalConsole::finish() {
   if (!attributes_set_) return;
   attributes_set_ = false;
-  terminal_mode::reset_attributes_on_signal(false);
+  terminal_mode::set_colours_on_signal(terminal_mode::ColoursOnSignal::untouched);
   try {
     emit(reset_attributes);
   } catch (const Failure&) {

@@ -1,9 +1,10 @@
 #include "platform/terminal_mode.h"
 
-#include <csignal>
-#include <initializer_list>
 #include <termios.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <initializer_list>
 
 namespace anscbbs::terminal_mode {
 
@@ -14,7 +15,8 @@ termios saved_settings;
 termios raw_settings;
 volatile sig_atomic_t raw_active = 0;
 volatile sig_atomic_t reset_colours = 0;
-volatile sig_atomic_t resumed = 0;  // SIGCONT came since the last attempt to stop
+volatile sig_atomic_t restore_colours = 0;  // on SIGCONT
+volatile sig_atomic_t resumed = 0;          // SIGCONT came since the last attempt to stop
 
 constexpr char reset_sequence[] = "\x1b[0m";
 constexpr char colour_sequence[] = "\x1b[0;93;44m";
@@ -30,7 +32,7 @@ void restore_terminal() {
 void on_signal(int signal_number);
 
 void set_handler(int signal_number, void (*handler)(int)) {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   sigaction(signal_number, &action, nullptr);
@@ -40,7 +42,7 @@ void set_handler(int signal_number, void (*handler)(int)) {
 void resume_terminal() {
   resumed = 1;
   if (raw_active) tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw_settings);
-  if (reset_colours) {
+  if (restore_colours) {
     const ssize_t ignored = write(STDOUT_FILENO, colour_sequence, sizeof colour_sequence - 1);
     (void)ignored;
   }
@@ -81,7 +83,10 @@ void install_signal_handlers() {
   }
 }
 
-void reset_attributes_on_signal(bool on) { reset_colours = on ? 1 : 0; }
+void set_colours_on_signal(ColoursOnSignal colours) {
+  reset_colours = colours != ColoursOnSignal::untouched ? 1 : 0;
+  restore_colours = colours == ColoursOnSignal::reset_and_restore ? 1 : 0;
+}
 
 RawInput::RawInput() {
   if (isatty(STDIN_FILENO) != 1 || tcgetattr(STDIN_FILENO, &saved_settings) != 0) return;

@@ -7,8 +7,13 @@ namespace anscbbs::terminal_mode {
 // signal takes its usual effect. Installed once, at program start.
 void install_signal_handlers();
 
-// Whether a signal must also reset the colours the console has set.
-void reset_attributes_on_signal(bool on);
+// What a signal does to the colours the program has set on the terminal.
+enum class ColoursOnSignal {
+  untouched,          // none are set
+  reset,              // reset them when a signal ends or stops the program
+  reset_and_restore,  // also set the console's yellow on blue again when it continues
+};
+void set_colours_on_signal(ColoursOnSignal colours);
 
 // Standard input in non-canonical, no-echo mode, with Ctrl-C and Ctrl-Z
 // arriving as bytes, for as long as the object lives. Does nothing when
