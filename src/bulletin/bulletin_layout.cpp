@@ -32,26 +32,42 @@ std::vector<std::string> header_block(const HeaderFields& fields) {
   };
 }
 
-std::optional<std::string> entry_line(std::string_view occasion_line) {
+bool append_entry_line(std::string_view occasion_line, std::string& out) {
   const std::string_view kind = columns(occasion_line, 1, 1);
   const std::string_view year = columns(occasion_line, 6, 4);
   const std::string_view mark = columns(occasion_line, 10, 1);
   // A line shorter than 10 characters has an empty text.
   const std::string_view text = columns(occasion_line, 11, std::string_view::npos);
-  const bool continuation = mark == "C";
   const bool no_year = year == "    ";
 
-  std::string line;
-  if (continuation) {
-    line = std::string(13, ' ');
+  if (mark == "C") {
+    out.append(13, ' ');
   } else if (kind == "B") {
-    line = no_year ? "@X0B Born     : " : "@X0B Born @X0C" + std::string(year) + ":@X0B ";
+    if (no_year) {
+      out += "@X0B Born     : ";
+    } else {
+      out += "@X0B Born @X0C";
+      out += year;
+      out += ":@X0B ";
+    }
   } else if (kind == "S") {
-    line = no_year ? "@X0B           " : "@X0B   In @X0C" + std::string(year) + "@X0B ";
+    if (no_year) {
+      out += "@X0B           ";
+    } else {
+      out += "@X0B   In @X0C";
+      out += year;
+      out += "@X0B ";
+    }
   } else {
-    return std::nullopt;
+    return false;
   }
-  line += text;
+  out += text;
+  return true;
+}
+
+std::optional<std::string> entry_line(std::string_view occasion_line) {
+  std::string line;
+  if (!append_entry_line(occasion_line, line)) return std::nullopt;
   return line;
 }
 

@@ -20,6 +20,10 @@ std::vector<std::string> header_block(const HeaderFields& fields);
 // continuation mark).
 std::optional<std::string> entry_line(std::string_view occasion_line);
 
+// The same entry line appended to out; false, and out unchanged, when the
+// line yields none. Lets a writer reuse one buffer for every line.
+bool append_entry_line(std::string_view occasion_line, std::string& out);
+
 // Written, after a line of one blank, ahead of the local file's entry lines.
 inline constexpr std::string_view local_section_heading = "@X0EOf local interest....@X0B";
 

@@ -75,8 +75,12 @@ class BulletinRun {
       files_.write_line(file, " ", location::entries_write);
       files_.write_line(file, local_section_heading, location::entries_write);
     }
+    std::string entry;
     for (const std::string_view line : selected) {
-      if (auto entry = entry_line(line)) files_.write_line(file, *entry, location::entries_write);
+      entry.clear();
+      if (!append_entry_line(line, entry)) continue;
+      entry += "\r\n";
+      files_.write(file, entry, location::entries_write);
     }
     files_.close(file, location::entries_close);
   }
