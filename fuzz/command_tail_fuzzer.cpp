@@ -18,18 +18,14 @@
 #include "bulletin/calendar.h"
 #include "bulletin/command_tail.h"
 #include "bulletin/program_options.h"
+#include "invariant.h"
 #include "platform/file_name_rules.h"
 
 namespace {
 
 using namespace anscbbs;
 
-void check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
-}
+using fuzzing::check;
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 

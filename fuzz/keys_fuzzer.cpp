@@ -16,6 +16,7 @@
 
 #include "entry/line_display.h"
 #include "entry/line_editor.h"
+#include "invariant.h"
 #include "platform/key_decoder.h"
 #include "support/model_terminal.h"
 
@@ -23,12 +24,7 @@ namespace {
 
 using namespace anscbbs;
 
-void check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
-}
+using fuzzing::check;
 
 bool is_character_byte(unsigned char byte) {
   return (byte >= 0x20 && byte <= 0x7E) || byte >= 0x80;

@@ -28,6 +28,7 @@
 #include "bulletin/occasion_lines.h"
 #include "bulletin/run_sequence.h"
 #include "bulletin/selection.h"
+#include "invariant.h"
 #include "platform/general_failure_report.h"
 #include "platform/locations.h"
 #include "support/fake_terminal.h"
@@ -47,12 +48,7 @@ constexpr std::array<std::string_view, 5> error_texts = {
 constexpr std::string_view bulletin_path = "out.txt";
 constexpr std::string_view earlier_bulletin = "the bulletin of an earlier day";
 
-void check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
-}
+using fuzzing::check;
 
 struct Case {
   Date date{};
