@@ -75,7 +75,7 @@ void reader_and_selection(benchmark::State& state, std::size_t bytes, int share_
   const int weekday = work_out_today(date_text(today)).weekday_index;
   std::size_t selected = 0;
   for (auto _ : state) {
-    OccasionFileSelection selection(key, weekday);
+    OccasionFileSelection selection(key, weekday, Location{});
     const std::string_view all = file.bytes;
     bool open = true;
     for (std::size_t at = 0; open && at < all.size(); at += block_size) {
@@ -99,7 +99,7 @@ void cutter_only(benchmark::State& state, std::size_t bytes, int share_percent) 
   const Data& file = data(bytes, share_percent);
   std::size_t lines = 0;
   for (auto _ : state) {
-    OccasionLineCutter cutter;
+    OccasionLineCutter cutter{Location{}};
     lines = 0;
     const auto on_line = [&](std::string_view) { ++lines; };
     const std::string_view all = file.bytes;

@@ -15,9 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/mode.h"
+#include "app/program_options.h"
 #include "bulletin/calendar.h"
 #include "bulletin/command_tail.h"
-#include "bulletin/program_options.h"
 #include "invariant.h"
 #include "platform/file_name_rules.h"
 
@@ -91,7 +92,7 @@ void check_date(Date date) {
   const unsigned standard = std::chrono::weekday(std::chrono::sys_days(ymd)).c_encoding();
   check(work_out_today(text).weekday_index == static_cast<int>((standard + 1) % 7),
         "the calendar's weekday is the real one");
-  check(month_file_name(text) == std::string(month_abbreviation(date.month)) + ".dat",
+  check(work_out_run_day(date).month_file == std::string(month_abbreviation(date.month)) + ".dat",
         "the month file of the date's month");
 }
 

@@ -24,13 +24,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/general_failure_report.h"
+#include "app/locations.h"
 #include "bulletin/bulletin_layout.h"
 #include "bulletin/occasion_lines.h"
 #include "bulletin/run_sequence.h"
 #include "bulletin/selection.h"
 #include "invariant.h"
-#include "platform/general_failure_report.h"
-#include "platform/locations.h"
 #include "support/fake_terminal.h"
 #include "support/memory_file_system.h"
 
@@ -140,7 +140,7 @@ enum class Cutting { plain, keyed };
 // copy; false when a line was too long.
 bool cut(std::string_view file, std::size_t step, Cutting how, std::string_view key,
          std::vector<std::string>& lines) {
-  OccasionLineCutter cutter;
+  OccasionLineCutter cutter{Location{}};
   const auto keep = [&](std::string_view line) { lines.emplace_back(line); };
   try {
     bool more = true;
@@ -191,7 +191,7 @@ void check_cutter(std::string_view file, std::size_t block, std::string_view key
   }
 
   // The selection as the run makes it, fed block by block.
-  OccasionFileSelection selection(key, weekday);
+  OccasionFileSelection selection(key, weekday, Location{});
   bool selection_ok = true;
   try {
     bool more = true;
@@ -308,7 +308,7 @@ struct Outcome {
 
 Outcome run(const Case& c, std::size_t block, std::size_t fail_call) {
   MemoryFileSystem fs;
-  const std::string month_name = month_file_name(date_text(c.date));
+  const std::string month_name = work_out_run_day(c.date).month_file;
   if (!c.month_absent) fs.files[month_name] = c.month;
   if (!c.local_absent) fs.files["local.dat"] = c.local;
   fs.files[std::string(bulletin_path)] = earlier_bulletin;
@@ -324,8 +324,8 @@ Outcome run(const Case& c, std::size_t block, std::size_t fail_call) {
     OpenFiles files(fs);
     try {
       const BulletinCommand command{"OUT.TXT", std::string(bulletin_path), "RUNBBS /N"};
-      outcome.completed =
-          run_bulletin(command, c.date, files, console, keyboard) == RunOutcome::completed;
+      outcome.completed = run_bulletin(command, work_out_run_day(c.date), location::bulletin_run,
+                                       files, console, keyboard) == RunOutcome::completed;
       files.close_all(location::ending_close_files);
     } catch (const Failure& failure) {
       general_failure_report(failure, console, keyboard, files);
@@ -359,20 +359,20 @@ bool is_data_file_report(std::string_view console, std::string_view month_name) 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Case c = decode(data, size);
-  const std::string today = date_text(c.date);
-  const std::string key = todays_key(today);
-  const int weekday = work_out_today(today).weekday_index;
+  const RunDay day = work_out_run_day(c.date);
+  const std::string& key = day.key;
+  const int weekday = day.weekday_index;
   check(weekday >= 0 && weekday <= 6, "a weekday index");
   check_cutter(c.month, c.block, key, weekday);
   check_cutter(c.local, c.block, key, weekday);
   check_scanners(c.local, 1 + c.block % 70, key[2], key[3]);
 
-  const std::string month_name = month_file_name(today);
+  const std::string& month_name = day.month_file;
   const Outcome clean = run(c, c.block, 0);
   check(!clean.general_report, "nothing fails before the passes without a failing call");
   check_whole_lines(clean.bulletin, true);
   std::string header;
-  for (const std::string& line : header_block(header_fields(today))) header += line + "\r\n";
+  for (const std::string& line : header_block(day.header)) header += line + "\r\n";
   check(clean.bulletin.starts_with(header), "the header comes first");
   if (clean.completed) {
     check(clean.console.empty(), "a complete run shows nothing");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/general_failure_report.h"
+#include "app/locations.h"
 #include "entry/help_screen.h"
 #include "support/fake_terminal.h"
 #include "support/memory_file_system.h"
@@ -28,9 +30,12 @@ std::deque<Key> typed(std::string_view text) {
 
 class AddMode : public ::testing::Test {
  protected:
+  // As the program runs ADD mode, ending after "*Break*" as it does.
   void run() {
     OpenFiles files(fs);
-    run_add_mode(console, keyboard, files);
+    if (run_add_mode(console, keyboard, files, location::add_mode) == AddOutcome::interrupted) {
+      end_after_break(console, keyboard, files);
+    }
     EXPECT_FALSE(files.any_open());
   }
   // What the console shows after the help screen, without the line's drawing.
@@ -101,7 +106,7 @@ TEST_F(AddMode, FailuresOfTheAppendAreThrownWithoutConfirmation) {
     keyboard.keys = typed("B0305     Ann");
     keyboard.keys.push_back({KeyKind::enter});
     OpenFiles files(fs);
-    EXPECT_THROW(run_add_mode(console, keyboard, files), Failure);
+    EXPECT_THROW(run_add_mode(console, keyboard, files, location::add_mode), Failure);
     EXPECT_EQ(console.output.find("Date has been added"), std::string::npos);
     files.close_all(Location{0, 0});
   }
@@ -144,7 +149,7 @@ TEST(PipedEntry, AddModeFromAPipe) {
   keyboard.terminal = false;
   keyboard.bytes = "S1103     Brin and Ysolde's anniversary!\n";
   OpenFiles files(fs);
-  run_add_mode(console, keyboard, files);
+  run_add_mode(console, keyboard, files, location::add_mode);
   EXPECT_EQ(fs.files["local.dat"], "S1103     Brin and Ysolde's anniversary!\r\n");
   EXPECT_EQ(console.output,
             help_screen_output() + "\n\n\nDate has been added to LOCAL.DAT file.\n");

@@ -6,7 +6,7 @@ namespace anscbbs {
 namespace {
 
 TEST(BulletinLayout, HeaderBlockForTheShortestAndLongestWeekdayNames) {
-  const std::vector<std::string> friday = header_block(header_fields("01-05-1996"));
+  const std::vector<std::string> friday = header_block(work_out_run_day(Date{1996, 1, 5}).header);
   ASSERT_EQ(friday.size(), 7u);
   EXPECT_TRUE(friday[0].starts_with("@X0E             ANNIVERSCOPE ver. 1.41b   "));
   EXPECT_EQ(friday[1], "@X09                             Tolvane Software");
@@ -17,7 +17,8 @@ TEST(BulletinLayout, HeaderBlockForTheShortestAndLongestWeekdayNames) {
   EXPECT_EQ(friday[5], "@X04 " + std::string(78, '='));
   EXPECT_EQ(friday[6], "@X0B ");
 
-  const std::vector<std::string> wednesday = header_block(header_fields("03-01-2000"));
+  const std::vector<std::string> wednesday =
+      header_block(work_out_run_day(Date{2000, 3, 1}).header);
   EXPECT_EQ(wednesday[4], "@X0A                           Wednesday Mar 01, 2000");
   EXPECT_EQ(wednesday[4].size(), 53u);
 }

@@ -74,13 +74,17 @@ TEST(Calendar, NameTablesAndHeaderFields) {
   EXPECT_EQ(month_abbreviation(12), "Dec");
   EXPECT_EQ(weekday_name(0), "Saturday");
   EXPECT_EQ(weekday_name(6), "Friday");
-  const HeaderFields fields = header_fields("01-05-1996");
-  EXPECT_EQ(fields.weekday_name, "Friday");
-  EXPECT_EQ(fields.month_abbreviation, "Jan");
-  EXPECT_EQ(fields.day_text, "05");
-  EXPECT_EQ(fields.year_text, "1996");
-  EXPECT_EQ(month_file_name("03-05-1996"), "Mar.dat");
-  EXPECT_EQ(month_file_name("12-31-0001"), "Dec.dat");
+  const RunDay friday = work_out_run_day(Date{1996, 1, 5});
+  EXPECT_EQ(friday.date_text, "01-05-1996");
+  EXPECT_EQ(friday.key, "0105");
+  EXPECT_EQ(friday.weekday_index, 6);
+  EXPECT_EQ(friday.header.weekday_name, "Friday");
+  EXPECT_EQ(friday.header.month_abbreviation, "Jan");
+  EXPECT_EQ(friday.header.day_text, "05");
+  EXPECT_EQ(friday.header.year_text, "1996");
+  EXPECT_EQ(friday.month_file, "Jan.dat");
+  EXPECT_EQ(work_out_run_day(Date{1996, 3, 5}).month_file, "Mar.dat");
+  EXPECT_EQ(work_out_run_day(Date{1, 12, 31}).month_file, "Dec.dat");
 }
 
 }  // namespace

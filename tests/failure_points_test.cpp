@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/general_failure_report.h"
+#include "app/locations.h"
 #include "bulletin/run_sequence.h"
 #include "entry/add_mode.h"
-#include "platform/general_failure_report.h"
-#include "platform/locations.h"
 #include "support/fake_terminal.h"
 #include "support/memory_file_system.h"
 
@@ -129,7 +129,8 @@ class FailurePoints : public ::testing::Test {
         fs, console, keyboard, [](OpenFiles& files, Console& c, Keyboard& k) {
           const BulletinCommand command{"TODAY.TXT", std::string(bulletin_file),
                                         std::string(bbs_command)};
-          return run_bulletin(command, thursday, files, c, k) == RunOutcome::completed;
+          return run_bulletin(command, work_out_run_day(thursday), location::bulletin_run, files, c,
+                              k) == RunOutcome::completed;
         });
   }
 
@@ -283,7 +284,7 @@ class AddFailurePoints : public ::testing::Test {
     }
     return end_like_the_program(fs, console, keyboard,
                                 [](OpenFiles& files, Console& c, Keyboard& k) {
-                                  run_add_mode(c, k, files);
+                                  run_add_mode(c, k, files, location::add_mode);
                                   return true;
                                 });
   }

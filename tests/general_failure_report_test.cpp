@@ -1,4 +1,4 @@
-#include "platform/general_failure_report.h"
+#include "app/general_failure_report.h"
 
 #include <gtest/gtest.h>
 

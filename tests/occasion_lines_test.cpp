@@ -12,7 +12,7 @@ namespace {
 std::vector<std::string> cut(std::string_view file, std::size_t block_size) {
   std::vector<std::string> lines;
   const auto on_line = [&](std::string_view line) { lines.emplace_back(line); };
-  OccasionLineCutter cutter;
+  OccasionLineCutter cutter{Location{}};
   bool open = true;
   for (std::size_t at = 0; open && at < file.size(); at += block_size) {
     open = cutter.feed(file.substr(at, block_size), on_line);
@@ -70,7 +70,7 @@ TEST(OccasionLines, LineLimitIsAFailure) {
 }
 
 TEST(OccasionLines, NothingIsLookedAtAfterTheEndMark) {
-  OccasionLineCutter cutter;
+  OccasionLineCutter cutter{Location{}};
   Lines lines;
   const auto on_line = [&](std::string_view line) { lines.emplace_back(line); };
   EXPECT_TRUE(cutter.feed("a\r\nb", on_line));

@@ -55,7 +55,7 @@ std::optional<Lines> model_selection(std::string_view file, std::string_view key
 // The file fed in blocks of the given sizes, taken in turn.
 std::optional<Lines> fast_selection(std::string_view file, std::string_view key, int weekday,
                                     const std::vector<std::size_t>& block_sizes) {
-  OccasionFileSelection selection(key, weekday);
+  OccasionFileSelection selection(key, weekday, Location{});
   try {
     bool open = true;
     std::size_t turn = 0;
@@ -72,7 +72,7 @@ std::optional<Lines> fast_selection(std::string_view file, std::string_view key,
 }
 
 std::optional<Lines> cut_lines(std::string_view file, const std::vector<std::size_t>& block_sizes) {
-  OccasionLineCutter cutter;
+  OccasionLineCutter cutter{Location{}};
   Lines lines;
   const auto on_line = [&](std::string_view line) { lines.emplace_back(line); };
   try {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/locations.h"
 #include "support/fake_terminal.h"
 #include "support/memory_file_system.h"
 
@@ -55,7 +56,8 @@ class RunSequence : public ::testing::Test {
   RunOutcome run(const std::string& bbs_command_line = "RUNBBS") {
     OpenFiles files(fs);
     const BulletinCommand command{"TODAY.TXT", "today.txt", bbs_command_line};
-    const RunOutcome outcome = run_bulletin(command, tuesday, files, console, keyboard);
+    const RunOutcome outcome = run_bulletin(command, work_out_run_day(tuesday),
+                                            location::bulletin_run, files, console, keyboard);
     files.close_all(Location{0, 0});
     return outcome;
   }
@@ -90,7 +92,8 @@ TEST_F(RunSequence, LocalHeadingStandsEvenWhenNoLineYieldsAnEntry) {
 TEST_F(RunSequence, ShortLineOnASaturdayIsWrittenWholeAndTheRunGoesOn) {
   fs.files["Mar.dat"] = "B0302\r\n";
   OpenFiles files(fs);
-  run_bulletin({"O", "o", "CMD"}, Date{1996, 3, 2}, files, console, keyboard);
+  run_bulletin({"O", "o", "CMD"}, work_out_run_day(Date{1996, 3, 2}), location::bulletin_run, files,
+               console, keyboard);
   EXPECT_TRUE(fs.files["o"].ends_with("@X0B \r\n@X0B Born @X0C:@X0B \r\n \r\n \r\nCMD\r\n"));
 }
 
@@ -191,7 +194,9 @@ TEST_F(RunSequence, AFailureWhileTheReportClosesFilesIsThrownAndTheReportShownOn
   FakeConsole report_console;
   FakeKeyboard planning_keyboard;
   planning_keyboard.on_wait = [&] { fs.fail(MemoryFileSystem::on(Call::close, "Mar.dat")); };
-  EXPECT_THROW(run_bulletin(command, tuesday, files, report_console, planning_keyboard), Failure);
+  EXPECT_THROW(run_bulletin(command, work_out_run_day(tuesday), location::bulletin_run, files,
+                            report_console, planning_keyboard),
+               Failure);
   EXPECT_EQ(planning_keyboard.waits, 1);
   EXPECT_EQ(report_console.output, "Data file: Mar.dat missing.\n\n<23;30>Press any key...\n");
   EXPECT_FALSE(files.any_open());

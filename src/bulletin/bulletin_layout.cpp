@@ -1,5 +1,7 @@
 #include "bulletin/bulletin_layout.h"
 
+#include "anscbbs_version.h"
+
 namespace anscbbs {
 
 namespace {
@@ -21,8 +23,8 @@ std::vector<std::string> header_block(const HeaderFields& fields) {
   date_line += fields.month_abbreviation;
   date_line += ' ' + fields.day_text + ", " + fields.year_text;
   return {
-      "@X0E" + std::string(13, ' ') + "ANNIVERSCOPE ver. 1.41b" + std::string(3, ' ') +
-          std::string(banner_notice),
+      "@X0E" + std::string(13, ' ') + "ANNIVERSCOPE ver. " + std::string(release) +
+          std::string(3, ' ') + std::string(banner_notice),
       "@X09" + std::string(29, ' ') + "Tolvane Software",
       " ",
       "@X04 " + std::string(78, '_'),

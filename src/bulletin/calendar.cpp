@@ -4,14 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "bulletin/numeric_value.h"
+#include "bulletin/occasion_files.h"
 
 namespace anscbbs {
 
 namespace {
 
-constexpr std::array<std::string_view, 12> month_names = {
-    "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr std::array<std::string_view, 12> month_names = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 constexpr std::array<std::string_view, 7> weekday_names = {
     "Saturday", "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday"};
@@ -24,6 +24,16 @@ float stored(double value) { return static_cast<float>(value); }
 int whole(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 }  // namespace
+
+double numeric_value(std::string_view text) {
+  double value = 0;
+  for (char c : text) {
+    if (c == ' ') continue;
+    if (c < '0' || c > '9') break;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
 
 std::string date_text(Date date) {
   char text[16];
@@ -62,15 +72,20 @@ std::string_view month_abbreviation(int month) { return month_names.at(month - 1
 
 std::string_view weekday_name(int weekday_index) { return weekday_names.at(weekday_index); }
 
-HeaderFields header_fields(std::string_view date_text) {
-  const DayNumbers n = work_out_today(date_text);
-  return {weekday_name(n.weekday_index), month_abbreviation(whole(n.month)),
+HeaderFields header_fields(std::string_view date_text, const DayNumbers& numbers) {
+  return {weekday_name(numbers.weekday_index), month_abbreviation(whole(numbers.month)),
           std::string(date_text.substr(3, 2)), std::string(date_text.substr(6, 4))};
 }
 
-std::string month_file_name(std::string_view date_text) {
-  const DayNumbers n = work_out_today(date_text);
-  return std::string(month_abbreviation(whole(n.month))) + ".dat";
+RunDay work_out_run_day(Date date) {
+  RunDay day;
+  day.date_text = date_text(date);
+  day.key = todays_key(day.date_text);
+  const DayNumbers numbers = work_out_today(day.date_text);
+  day.weekday_index = numbers.weekday_index;
+  day.header = header_fields(day.date_text, numbers);
+  day.month_file = month_file_name(whole(numbers.month));
+  return day;
 }
 
 }  // namespace anscbbs

@@ -14,6 +14,10 @@ struct Date {
   friend bool operator==(const Date&, const Date&) = default;
 };
 
+// The value of the decimal number a text begins with, blanks ignored and a
+// leading zero allowed; 0 when it begins with no number ("", "  ", "C").
+double numeric_value(std::string_view text);
+
 // The date as "MM-DD-YYYY", leading zeros kept: 5 March 1996 is "03-05-1996".
 std::string date_text(Date date);
 
@@ -48,9 +52,17 @@ struct HeaderFields {
   std::string year_text;  // four characters
 };
 
-HeaderFields header_fields(std::string_view date_text);
+HeaderFields header_fields(std::string_view date_text, const DayNumbers& numbers);
 
-// The month file of the date's month: "Mar.dat" in March.
-std::string month_file_name(std::string_view date_text);
+// Everything a bulletin run needs of its day, worked out once from its date text.
+struct RunDay {
+  std::string date_text;  // "03-05-1996"
+  std::string key;        // "0305", today's key
+  int weekday_index;      // 0 = Saturday ... 6 = Friday
+  HeaderFields header;
+  std::string month_file;  // "Mar.dat", the month file of the day's month
+};
+
+RunDay work_out_run_day(Date date);
 
 }  // namespace anscbbs

@@ -15,17 +15,10 @@ CommandTail form_command_tail(std::string_view command_line) {
   return tail;
 }
 
-Mode choose_mode(const CommandTail& tail) {
-  if (tail.text == "ADD") return Mode::add;
-  if (tail.text.empty()) return Mode::usage;
-  return Mode::bulletin;
-}
-
 BulletinCommand split_command_tail(const CommandTail& tail) {
   const auto blank = tail.text.find(' ');
   if (blank == std::string::npos) return {tail.text, tail.as_typed, ""};
-  return {tail.text.substr(0, blank), tail.as_typed.substr(0, blank),
-          tail.text.substr(blank + 1)};
+  return {tail.text.substr(0, blank), tail.as_typed.substr(0, blank), tail.text.substr(blank + 1)};
 }
 
 }  // namespace anscbbs

@@ -15,11 +15,6 @@ struct CommandTail {
 
 CommandTail form_command_tail(std::string_view command_line);
 
-enum class Mode { add, usage, bulletin };
-
-// "ADD" alone (in any case) is ADD mode; an empty tail shows the usage message.
-Mode choose_mode(const CommandTail& tail);
-
 // A bulletin run's command: the output path is the tail's first word (only a
 // blank ends it), the BBS command line everything after that one blank.
 struct BulletinCommand {
@@ -29,8 +24,5 @@ struct BulletinCommand {
 };
 
 BulletinCommand split_command_tail(const CommandTail& tail);
-
-inline constexpr std::string_view usage_message =
-    "Anniverscope Usage:  ANSCBBS <pathname of output file> <BBS command>";
 
 }  // namespace anscbbs

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/locations.h"
-
 namespace anscbbs {
 
 namespace {
@@ -15,7 +13,7 @@ constexpr int prompt_column = 30;
 }  // namespace
 
 void data_file_failure_report(std::string_view current_occasion_file, Console& console,
-                              Keyboard& keyboard, OpenFiles& files) {
+                              Keyboard& keyboard, OpenFiles& files, Location close_files_at) {
   console.write("Data file: " + std::string(current_occasion_file) + " missing.");
   console.end_line();
   console.end_line();
@@ -25,7 +23,7 @@ void data_file_failure_report(std::string_view current_occasion_file, Console& c
   console.write("Press any key...");
   console.end_line();
   keyboard.wait_for_key();
-  files.close_all(location::report_close_files);
+  files.close_all(close_files_at);
 }
 
 }  // namespace anscbbs

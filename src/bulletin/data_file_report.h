@@ -13,6 +13,6 @@ namespace anscbbs {
 // screen, a wait for a key, and every open file closed. Whatever fails while
 // it runs is thrown on, to end in the general failure report.
 void data_file_failure_report(std::string_view current_occasion_file, Console& console,
-                              Keyboard& keyboard, OpenFiles& files);
+                              Keyboard& keyboard, OpenFiles& files, Location close_files_at);
 
 }  // namespace anscbbs

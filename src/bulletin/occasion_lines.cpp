@@ -3,9 +3,6 @@
 #include <bit>
 #include <cstdint>
 
-#include "platform/failure.h"
-#include "platform/locations.h"
-
 // SSE2 is part of every x86-64 processor, and AVX2 of most made since 2013:
 // the AVX2 scans are compiled for it alone and chosen when the processor has
 // it. Elsewhere, or with ANSCBBS_PORTABLE_SCAN defined, bytes are looked at
@@ -401,11 +398,11 @@ bool free_of_marks(const char* first, const char* last) {
 
 std::vector<LineScanner> line_scanners() { return make_line_scanners(); }
 
-void OccasionLineCutter::too_long() {
-  throw Failure(failure_text::line_too_long, location::occasion_line);
+void OccasionLineCutter::too_long() const {
+  throw Failure(failure_text::line_too_long, too_long_at_);
 }
 
-void OccasionLineCutter::check_line_lengths(const char* first, const char* last) {
+void OccasionLineCutter::check_line_lengths(const char* first, const char* last) const {
   // Lines are found by their last CR or LF within each stretch of
   // max_line_length + 1 bytes: only a stretch without one holds a longer line.
   while (static_cast<std::size_t>(last - first) > max_line_length) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/failure.h"
+
 namespace anscbbs {
 
 // The byte scans that cutting is built on. Each is done by the widest vector
@@ -61,6 +63,9 @@ class OccasionLineCutter {
  public:
   static constexpr std::size_t max_line_length = 32766;
 
+  // A line too long is a Failure carrying too_long_at.
+  explicit OccasionLineCutter(Location too_long_at) : too_long_at_(too_long_at) {}
+
   // Feeds the next block of the file. Returns false once the end-of-file mark
   // has been met: the rest of the file is never to be read. Throws Failure for
   // a line longer than max_line_length.
@@ -81,14 +86,15 @@ class OccasionLineCutter {
     if (carried_.size() + static_cast<std::size_t>(last - first) > max_line_length) too_long();
     carried_.append(first, last);
   }
-  [[noreturn]] static void too_long();
+  [[noreturn]] void too_long() const;
   // Throws for a run of more than max_line_length bytes without CR or LF.
-  static void check_line_lengths(const char* first, const char* last);
+  void check_line_lengths(const char* first, const char* last) const;
 
   template <typename Sink>
   const char* feed_keyed_lines(const char* first, const char* last, std::string_view key,
                                Sink& on_line);
 
+  Location too_long_at_;
   std::string carried_;    // the line so far, when it began in an earlier block or held 00h
   bool after_cr_ = false;  // a line ended with CR at the end of the last block
   bool ended_ = false;

@@ -7,9 +7,9 @@
 
 #include "bulletin/bulletin_layout.h"
 #include "bulletin/data_file_report.h"
+#include "bulletin/occasion_files.h"
 #include "bulletin/occasion_lines.h"
 #include "bulletin/selection.h"
-#include "platform/locations.h"
 
 namespace anscbbs {
 
@@ -17,96 +17,110 @@ namespace {
 
 constexpr std::size_t read_block_size = 64 * 1024;
 
+// The two passes: the occasion file each reads, the name the data-file report
+// shows from that file's end on, and whether its entries go under the local
+// heading. The report names local.dat as soon as the month file has been read
+// to its end, while its entries are still appended: the old program switched
+// its current occasion file there.
+enum class OccasionFile { month_file, local_file };
+struct Pass {
+  OccasionFile reads;
+  std::string_view named_from_its_end;
+  bool local_section;
+};
+constexpr std::array<Pass, 2> passes = {
+    Pass{OccasionFile::month_file, local_file_name, false},
+    Pass{OccasionFile::local_file, local_file_name, true},
+};
+
 class BulletinRun {
  public:
-  BulletinRun(const BulletinCommand& command, Date today, OpenFiles& files)
-      : command_(command),
-        date_text_(date_text(today)),
-        key_(todays_key(date_text_)),
-        weekday_index_(work_out_today(date_text_).weekday_index),
-        files_(files) {}
+  BulletinRun(const BulletinCommand& command, const RunDay& day, const RunLocations& at,
+              OpenFiles& files)
+      : command_(command), day_(day), at_(at), files_(files) {}
 
   void write_header() {
     const FileHandle file =
-        files_.create_for_writing(command_.output_path_as_typed, location::header_create);
-    for (const std::string& line : header_block(header_fields(date_text_))) {
-      files_.write_line(file, line, location::header_write);
+        files_.create_for_writing(command_.output_path_as_typed, at_.header_create);
+    for (const std::string& line : header_block(day_.header)) {
+      files_.write_line(file, line, at_.header_write);
     }
-    files_.close(file, location::header_close);
-    current_occasion_file_ = month_file_name(date_text_);
+    files_.close(file, at_.header_close);
   }
 
   // The two passes and the trailer, all under the failure trap.
   void write_passes_and_trailer() {
-    for (int pass = 1; pass <= 2; ++pass) {
+    for (const Pass& pass : passes) {
+      current_occasion_file_ =
+          pass.reads == OccasionFile::month_file ? day_.month_file : std::string(local_file_name);
       const SelectedLines selected = select_from_current_file();
-      current_occasion_file_ = local_file_name;
+      current_occasion_file_ = pass.named_from_its_end;
       append_entries(pass, selected);
     }
     append_trailer();
   }
 
+  // The name the data-file failure report shows; empty before the first pass.
   const std::string& current_occasion_file() const { return current_occasion_file_; }
 
  private:
   SelectedLines select_from_current_file() {
-    const FileHandle file =
-        files_.open_for_reading(current_occasion_file_, location::occasion_open);
+    const FileHandle file = files_.open_for_reading(current_occasion_file_, at_.occasion_open);
     // Lines are cut and selected where they lie in the block; only the
     // selected ones are copied, packed together until the file's end.
-    OccasionFileSelection selection(key_, weekday_index_);
+    OccasionFileSelection selection(day_.key, day_.weekday_index, at_.occasion_line);
     std::vector<char> block(read_block_size);
     for (;;) {
-      const std::size_t got = files_.read(file, block, location::occasion_read);
+      const std::size_t got = files_.read(file, block, at_.occasion_read);
       if (got == 0) {
         selection.finish();
         break;
       }
       if (!selection.feed(std::string_view(block.data(), got))) break;
     }
-    files_.close(file, location::occasion_close);
+    files_.close(file, at_.occasion_close);
     return std::move(selection.selected());
   }
 
-  void append_entries(int pass, const SelectedLines& selected) {
+  void append_entries(const Pass& pass, const SelectedLines& selected) {
     const FileHandle file = files_.open_for_appending(command_.output_path_as_typed,
-                                                      AppendMode::plain, location::entries_open);
-    if (pass == 2 && !selected.empty()) {
-      files_.write_line(file, " ", location::entries_write);
-      files_.write_line(file, local_section_heading, location::entries_write);
+                                                      AppendMode::plain, at_.entries_open);
+    if (pass.local_section && !selected.empty()) {
+      files_.write_line(file, " ", at_.entries_write);
+      files_.write_line(file, local_section_heading, at_.entries_write);
     }
     std::string entry;
     for (const std::string_view line : selected) {
       entry.clear();
       if (!append_entry_line(line, entry)) continue;
       entry += "\r\n";
-      files_.write(file, entry, location::entries_write);
+      files_.write(file, entry, at_.entries_write);
     }
-    files_.close(file, location::entries_close);
+    files_.close(file, at_.entries_close);
   }
 
   void append_trailer() {
     const FileHandle file = files_.open_for_appending(command_.output_path_as_typed,
-                                                      AppendMode::plain, location::trailer_open);
+                                                      AppendMode::plain, at_.trailer_open);
     for (const std::string& line : trailer(command_.bbs_command_line)) {
-      files_.write_line(file, line, location::trailer_write);
+      files_.write_line(file, line, at_.trailer_write);
     }
-    files_.close(file, location::trailer_close);
+    files_.close(file, at_.trailer_close);
   }
 
   const BulletinCommand& command_;
-  const std::string date_text_;
-  const std::string key_;
-  const int weekday_index_;
+  const RunDay& day_;
+  const RunLocations& at_;
   OpenFiles& files_;
   std::string current_occasion_file_;
 };
 
 }  // namespace
 
-RunOutcome run_bulletin(const BulletinCommand& command, Date today, OpenFiles& files,
-                        Console& console, Keyboard& keyboard) {
-  BulletinRun run(command, today, files);
+RunOutcome run_bulletin(const BulletinCommand& command, const RunDay& day,
+                        const RunLocations& locations, OpenFiles& files, Console& console,
+                        Keyboard& keyboard) {
+  BulletinRun run(command, day, locations, files);
   run.write_header();
   // The failure trap: armed from here to the end of the run.
   try {
@@ -115,7 +129,8 @@ RunOutcome run_bulletin(const BulletinCommand& command, Date today, OpenFiles& f
   } catch (const Failure&) {
   } catch (const std::bad_alloc&) {
   }
-  data_file_failure_report(run.current_occasion_file(), console, keyboard, files);
+  data_file_failure_report(run.current_occasion_file(), console, keyboard, files,
+                           locations.report_close_files);
   return RunOutcome::data_file_failure;
 }
 

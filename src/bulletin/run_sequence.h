@@ -3,6 +3,7 @@
 #include "bulletin/calendar.h"
 #include "bulletin/command_tail.h"
 #include "platform/console.h"
+#include "platform/failure.h"
 #include "platform/keyboard.h"
 #include "platform/open_files.h"
 
@@ -10,14 +11,21 @@ namespace anscbbs {
 
 enum class RunOutcome { completed, data_file_failure };
 
-// The local file, read on every run after the month file.
-inline constexpr std::string_view local_file_name = "local.dat";
+// The fixed location each failing step of a run carries.
+struct RunLocations {
+  Location header_create, header_write, header_close;
+  Location occasion_open, occasion_read, occasion_close, occasion_line;
+  Location entries_open, entries_write, entries_close;
+  Location trailer_open, trailer_write, trailer_close;
+  Location report_close_files;
+};
 
 // One bulletin run for the given day: the header, a pass over the month file
 // and one over the local file, each appending today's entry lines, then the
 // trailer. Failures before the first pass are thrown; every later one ends in
 // the data-file failure report, and only a failure of that report is thrown.
-RunOutcome run_bulletin(const BulletinCommand& command, Date today, OpenFiles& files,
-                        Console& console, Keyboard& keyboard);
+RunOutcome run_bulletin(const BulletinCommand& command, const RunDay& day,
+                        const RunLocations& locations, OpenFiles& files, Console& console,
+                        Keyboard& keyboard);
 
 }  // namespace anscbbs

@@ -103,8 +103,8 @@ class SelectedLines {
 // Today's lines of one occasion file, fed block by block as it is read.
 class OccasionFileSelection {
  public:
-  OccasionFileSelection(std::string_view todays_key, int weekday_index)
-      : key_(todays_key), today_(todays_key, weekday_index) {}
+  OccasionFileSelection(std::string_view todays_key, int weekday_index, Location too_long_at)
+      : key_(todays_key), today_(todays_key, weekday_index), cutter_(too_long_at) {}
 
   // False once the end-of-file mark has been met; throws Failure for a line
   // that is too long.

@@ -2,12 +2,10 @@
 
 #include <string_view>
 
-#include "bulletin/run_sequence.h"
+#include "bulletin/occasion_files.h"
 #include "entry/help_screen.h"
 #include "entry/line_display.h"
 #include "entry/line_editor.h"
-#include "platform/general_failure_report.h"
-#include "platform/locations.h"
 
 namespace anscbbs {
 
@@ -28,8 +26,7 @@ TypedLine edit_line(Console& console, Keyboard& keyboard) {
   for (;;) {
     const std::optional<Key> key = keyboard.read_key();
     // The end of input (the terminal hung up) ends the line as Enter would.
-    const LineEditor::Outcome outcome =
-        key ? editor.apply(*key) : LineEditor::Outcome::finished;
+    const LineEditor::Outcome outcome = key ? editor.apply(*key) : LineEditor::Outcome::finished;
     switch (outcome) {
       case LineEditor::Outcome::accepted:
         if (drawn) console.write(display.redraw(editor.text(), editor.cursor()));
@@ -51,12 +48,12 @@ TypedLine edit_line(Console& console, Keyboard& keyboard) {
   }
 }
 
-void append_to_local_file(std::string_view entry, OpenFiles& files) {
+void append_to_local_file(std::string_view entry, OpenFiles& files, const AddLocations& at) {
   const FileHandle file =
-      files.open_for_appending(local_file_name, AppendMode::whole_lines, location::add_open);
-  files.write_line(file, entry, location::add_write);
-  files.sync(file, location::add_write);
-  files.close(file, location::add_close);
+      files.open_for_appending(local_file_name, AppendMode::whole_lines, at.open);
+  files.write_line(file, entry, at.write);
+  files.sync(file, at.write);
+  files.close(file, at.close);
 }
 
 }  // namespace
@@ -83,7 +80,8 @@ std::string read_piped_entry(Keyboard& keyboard) {
   return entry;
 }
 
-void run_add_mode(Console& console, Keyboard& keyboard, OpenFiles& files) {
+AddOutcome run_add_mode(Console& console, Keyboard& keyboard, OpenFiles& files,
+                        const AddLocations& locations) {
   for (std::string_view line : help_screen) {
     console.write(line);
     console.end_line();
@@ -99,21 +97,16 @@ void run_add_mode(Console& console, Keyboard& keyboard, OpenFiles& files) {
 
   if (typed.interrupted) {
     console.write(break_text);
-    files.close_all(location::ending_close_files);
-    if (keyboard.is_terminal() && console.is_terminal()) {
-      closing_prompt(console, keyboard);
-    } else {
-      console.end_line();
-    }
-    return;
+    return AddOutcome::interrupted;
   }
 
   console.end_line();
-  if (typed.text.empty()) return;
-  append_to_local_file(typed.text, files);
+  if (typed.text.empty()) return AddOutcome::empty;
+  append_to_local_file(typed.text, files, locations);
   console.end_line();
   console.write(added_confirmation);
   console.end_line();
+  return AddOutcome::added;
 }
 
 }  // namespace anscbbs

@@ -4,15 +4,29 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/failure.h"
 #include "platform/keyboard.h"
 #include "platform/open_files.h"
 
 namespace anscbbs {
 
+// The fixed locations of ADD mode's failing steps.
+struct AddLocations {
+  Location open, write, close;
+};
+
+enum class AddOutcome {
+  added,        // the line is in local.dat
+  empty,        // an empty line: nothing changed
+  interrupted,  // Ctrl-C: "*Break*" shown, nothing appended, the program ends
+};
+
 // ADD mode: the help screen, one line read from the keyboard, and that line
 // appended to local.dat with its line end. An empty line changes nothing;
-// Ctrl-C shows "*Break*" and appends nothing. Failures are thrown.
-void run_add_mode(Console& console, Keyboard& keyboard, OpenFiles& files);
+// Ctrl-C shows "*Break*" and appends nothing, and the caller ends the
+// program. Failures are thrown.
+AddOutcome run_add_mode(Console& console, Keyboard& keyboard, OpenFiles& files,
+                        const AddLocations& locations);
 
 // The entry from input that is not a terminal: the bytes up to the first LF
 // (a CR right before it dropped), at most 255 of them; the rest of that input

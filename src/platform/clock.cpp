@@ -4,11 +4,13 @@
 
 namespace anscbbs {
 
-Date local_today() {
+std::chrono::year_month_day local_today() {
   const std::time_t now = std::time(nullptr);
   std::tm parts{};
   localtime_r(&now, &parts);
-  return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday};
+  return std::chrono::year{parts.tm_year + 1900} /
+         std::chrono::month{static_cast<unsigned>(parts.tm_mon + 1)} /
+         std::chrono::day{static_cast<unsigned>(parts.tm_mday)};
 }
 
 }  // namespace anscbbs

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "bulletin/calendar.h"
+#include <chrono>
 
 namespace anscbbs {
 
 // Today in the local time zone.
-Date local_today();
+std::chrono::year_month_day local_today();
 
 }  // namespace anscbbs

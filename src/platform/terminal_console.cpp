@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/locations.h"
 #include "platform/system_error_text.h"
 #include "platform/terminal_mode.h"
 
@@ -25,15 +24,16 @@ bool no_color_requested() {
 
 }  // namespace
 
-TerminalConsole::TerminalConsole()
-    : terminal_(isatty(STDOUT_FILENO) == 1), colour_(terminal_ && !no_color_requested()) {}
+TerminalConsole::TerminalConsole(Location write_at)
+    : write_at_(write_at),
+      terminal_(isatty(STDOUT_FILENO) == 1),
+      colour_(terminal_ && !no_color_requested()) {}
 
 void TerminalConsole::emit(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t put = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0)
-      throw Failure(failure_text_for_error(put < 0 ? errno : EIO), location::console_write);
+    if (put <= 0) throw Failure(failure_text_for_error(put < 0 ? errno : EIO), write_at_);
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
 }

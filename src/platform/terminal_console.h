@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/failure.h"
 
 namespace anscbbs {
 
@@ -20,7 +21,8 @@ class TerminalConsole final : public Console {
   static constexpr std::string_view clear_screen = "\x1b[2J\x1b[H";
   static constexpr std::string_view reset_attributes = "\x1b[0m";
 
-  TerminalConsole();
+  // A failed write throws a Failure carrying write_at.
+  explicit TerminalConsole(Location write_at);
 
   void set_up() override;
   void write(std::string_view text) override;
@@ -37,6 +39,7 @@ class TerminalConsole final : public Console {
  private:
   void emit(std::string_view bytes);
 
+  Location write_at_;
   bool terminal_;
   bool colour_;
   bool attributes_set_ = false;

@@ -6,12 +6,12 @@
 
 #include <cerrno>
 
-#include "platform/locations.h"
 #include "platform/system_error_text.h"
 
 namespace anscbbs {
 
-TerminalKeyboard::TerminalKeyboard() : terminal_(isatty(STDIN_FILENO) == 1) {}
+TerminalKeyboard::TerminalKeyboard(Location read_at)
+    : read_at_(read_at), terminal_(isatty(STDIN_FILENO) == 1) {}
 
 void TerminalKeyboard::discard_typeahead() {
   if (terminal_) tcflush(STDIN_FILENO, TCIFLUSH);
@@ -42,7 +42,7 @@ std::optional<unsigned char> TerminalKeyboard::read_byte_within(
       at_end_ = true;
       return std::nullopt;
     }
-    throw Failure(failure_text_for_error(errno), location::keyboard_read);
+    throw Failure(failure_text_for_error(errno), read_at_);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 
+#include "platform/failure.h"
 #include "platform/key_decoder.h"
 #include "platform/keyboard.h"
 #include "platform/terminal_mode.h"
@@ -12,7 +13,8 @@ namespace anscbbs {
 // Keys from standard input, decoded from the terminal's bytes.
 class TerminalKeyboard final : public Keyboard {
  public:
-  TerminalKeyboard();
+  // A failed read throws a Failure carrying read_at.
+  explicit TerminalKeyboard(Location read_at);
 
   bool is_terminal() const override { return terminal_; }
   void discard_typeahead() override;
@@ -26,6 +28,7 @@ class TerminalKeyboard final : public Keyboard {
   // timeout or at the end of input.
   std::optional<unsigned char> read_byte_within(std::optional<std::chrono::milliseconds> timeout);
 
+  Location read_at_;
   bool terminal_;
   bool at_end_ = false;
   KeyDecoder decoder_;

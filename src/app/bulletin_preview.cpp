@@ -1,4 +1,4 @@
-#include "platform/bulletin_preview.h"
+#include "app/bulletin_preview.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "bulletin/colour_codes.h"
+#include "app/colour_codes.h"
 #include "platform/terminal_mode.h"
 
 namespace anscbbs {

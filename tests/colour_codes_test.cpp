@@ -1,8 +1,8 @@
+#include "app/colour_codes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "bulletin/colour_codes.h"
 
 namespace anscbbs {
 namespace {

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "bulletin/run_sequence.h"
+#include "entry/add_mode.h"
 #include "platform/failure.h"
 
 namespace anscbbs::location {
 
-// One fixed identifier per step that can fail. The values are arbitrary but
-// must never change: sysops quote them when they report a problem.
-inline constexpr Location console_set_up{0x1000, 0x0010};
+// One fixed identifier per step that can fail, the one list of them. The
+// values are arbitrary but must never change: sysops quote them when they
+// report a problem.
 inline constexpr Location console_write{0x1000, 0x0020};
 inline constexpr Location keyboard_read{0x1000, 0x0030};
+inline constexpr Location ending_close_files{0x1000, 0x0040};
 
 inline constexpr Location header_create{0x1100, 0x0010};
 inline constexpr Location header_write{0x1100, 0x0020};
@@ -33,6 +36,23 @@ inline constexpr Location add_open{0x2100, 0x0010};
 inline constexpr Location add_write{0x2100, 0x0020};
 inline constexpr Location add_close{0x2100, 0x0030};
 
-inline constexpr Location ending_close_files{0x1000, 0x0040};
+// The same, as the bulletin run and ADD mode take them.
+inline constexpr RunLocations bulletin_run{
+    .header_create = header_create,
+    .header_write = header_write,
+    .header_close = header_close,
+    .occasion_open = occasion_open,
+    .occasion_read = occasion_read,
+    .occasion_close = occasion_close,
+    .occasion_line = occasion_line,
+    .entries_open = entries_open,
+    .entries_write = entries_write,
+    .entries_close = entries_close,
+    .trailer_open = trailer_open,
+    .trailer_write = trailer_write,
+    .trailer_close = trailer_close,
+    .report_close_files = report_close_files,
+};
+inline constexpr AddLocations add_mode{.open = add_open, .write = add_write, .close = add_close};
 
 }  // namespace anscbbs::location

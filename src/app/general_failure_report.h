@@ -12,10 +12,9 @@ namespace anscbbs {
 // "Disk full in line No line number in module ANSCMAIN at address 1100:0030"
 std::string general_failure_line(const Failure& failure);
 
-// When keyboard and screen are both the terminal: "Hit any key to return to
-// system" on the next line, a short pause, the typeahead dropped, and a wait
-// for one key. Failures are thrown.
-void closing_prompt(Console& console, Keyboard& keyboard);
+// The end of a run abandoned with Ctrl-C, after "*Break*": the general
+// failure report from the closing of the files on. Failures are thrown.
+void end_after_break(Console& console, Keyboard& keyboard, OpenFiles& files);
 
 // The report for every failure outside the data-file failure report's reach:
 // the failure line, every open file closed, and, when keyboard and screen

@@ -1,4 +1,4 @@
-#include "bulletin/program_options.h"
+#include "app/program_options.h"
 
 namespace anscbbs {
 
@@ -89,7 +89,7 @@ ProgramOptions parse_program_options(std::span<const std::string_view> arguments
   }
   if (options.show && next < arguments.size()) {
     throw OptionError("unexpected argument " + quoted(arguments[next]) +
-                      "' after --show: it shows one file and writes none");
+                      " after --show: it shows one file and writes none");
   }
   return options;
 }

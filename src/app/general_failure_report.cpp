@@ -1,9 +1,9 @@
-#include "platform/general_failure_report.h"
+#include "app/general_failure_report.h"
 
 #include <chrono>
 #include <thread>
 
-#include "platform/locations.h"
+#include "app/locations.h"
 
 namespace anscbbs {
 
@@ -13,13 +13,9 @@ namespace {
 // rest of the typeahead rather than taken as the answer.
 constexpr std::chrono::milliseconds pause_before_wait{200};
 
-}  // namespace
-
-std::string general_failure_line(const Failure& failure) {
-  return failure.text() + " in " + "line " + "No line number in " + "module " + "ANSCMAIN" +
-         " at address " + format_location(failure.location());
-}
-
+// When keyboard and screen are both the terminal: "Hit any key to return to
+// system" on the next line, a short pause, the typeahead dropped, and a wait
+// for one key. Failures are thrown.
 void closing_prompt(Console& console, Keyboard& keyboard) {
   if (!keyboard.is_terminal() || !console.is_terminal()) return;
   console.end_line();
@@ -28,6 +24,22 @@ void closing_prompt(Console& console, Keyboard& keyboard) {
   keyboard.discard_typeahead();
   keyboard.wait_for_key();
   console.end_line();
+}
+
+}  // namespace
+
+std::string general_failure_line(const Failure& failure) {
+  return failure.text() + " in " + "line " + "No line number in " + "module " + "ANSCMAIN" +
+         " at address " + format_location(failure.location());
+}
+
+void end_after_break(Console& console, Keyboard& keyboard, OpenFiles& files) {
+  files.close_all(location::ending_close_files);
+  if (keyboard.is_terminal() && console.is_terminal()) {
+    closing_prompt(console, keyboard);
+  } else {
+    console.end_line();
+  }
 }
 
 void general_failure_report(const Failure& failure, Console& console, Keyboard& keyboard,

@@ -1,4 +1,4 @@
-#include "bulletin/colour_codes.h"
+#include "app/colour_codes.h"
 
 #include <optional>
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace anscbbs {
+
+// The occasion files, found by these names in the current directory.
+
+// The local file: read on every run after the month file, and the file ADD
+// mode appends to.
+inline constexpr std::string_view local_file_name = "local.dat";
+
+// The month file of a month (1 to 12): "Mar.dat" in March.
+std::string month_file_name(int month);
+
+}  // namespace anscbbs
