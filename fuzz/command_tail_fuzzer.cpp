@@ -49,20 +49,17 @@ void check_tail(std::string_view command_line) {
   const BulletinCommand command = split_command_tail(tail);
   check(!command.output_path.empty(), "the output path is never empty");
   check(command.output_path.find(' ') == std::string::npos, "only a blank ends the path");
-  check(command.output_path.size() == command.output_path_as_typed.size() &&
-            tail.as_typed.starts_with(command.output_path_as_typed) &&
-            tail.text.starts_with(command.output_path),
-        "the path as typed and upper-cased");
+  check(tail.as_typed.starts_with(command.output_path), "the path as typed");
   const bool has_blank = tail.text.find(' ') != std::string::npos;
-  const std::string rejoined =
-      command.output_path + (has_blank ? " " : "") + command.bbs_command_line;
+  const std::string rejoined = form_command_tail(command.output_path).text +
+                               (has_blank ? " " : "") + command.bbs_command_line;
   check(rejoined == tail.text, "path, one blank and command rejoin to the tail");
 
   // The platform's name rules take any path without crashing: they accept it
   // or throw the failure the report shows.
   try {
-    check_file_name(command.output_path_as_typed, Location{0, 0});
-    for (char c : command.output_path_as_typed) {
+    check_file_name(command.output_path, Location{0, 0});
+    for (char c : command.output_path) {
       const auto byte = static_cast<unsigned char>(c);
       check(byte >= 0x20 && byte != 0x7F &&
                 std::string_view("*?\"+,;<=>[]|:").find(c) == std::string_view::npos,

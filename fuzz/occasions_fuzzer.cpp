@@ -323,7 +323,7 @@ Outcome run(const Case& c, std::size_t block, std::size_t fail_call) {
   {
     OpenFiles files(fs);
     try {
-      const BulletinCommand command{"OUT.TXT", std::string(bulletin_path), "RUNBBS /N"};
+      const BulletinCommand command{std::string(bulletin_path), "RUNBBS /N"};
       outcome.completed = run_bulletin(command, work_out_run_day(c.date), location::bulletin_run,
                                        files, console, keyboard) == RunOutcome::completed;
       files.close_all(location::ending_close_files);

@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/open_files.h"
 #include "platform/posix_file_system.h"
+#include "platform/terminal_abilities.h"
 #include "platform/terminal_console.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/terminal_mode.h"
@@ -70,14 +71,18 @@ int main(int argc, char** argv) {
     print(stdout, version_text());
     return exit_success;
   }
+  const TerminalAbilities terminal = detect_terminal_abilities();
   if (options.show) {
-    const PreviewOutcome outcome = show_bulletin(*options.show);
-    if (!outcome.message.empty()) print(stderr, "anscbbs: " + outcome.message + "\n");
-    if (outcome.kind == PreviewOutcome::Kind::unreadable_file) return exit_usage_error;
-    return outcome.kind == PreviewOutcome::Kind::shown ? exit_success : exit_failure;
+    try {
+      show_bulletin(*options.show, terminal);
+      return exit_success;
+    } catch (const PreviewError& error) {
+      if (*error.what() != '\0') print(stderr, "anscbbs: " + std::string(error.what()) + "\n");
+      return error.kind() == PreviewError::Kind::unreadable_file ? exit_usage_error : exit_failure;
+    }
   }
 
-  TerminalConsole console(location::console_write);
+  TerminalConsole console(terminal, location::console_write);
   TerminalKeyboard keyboard(location::keyboard_read);
   PosixFileSystem file_system;
   OpenFiles files(file_system);

@@ -36,9 +36,11 @@ TEST(ColourCodes, EachDigitNamesItsPaletteColour) {
   for (int i = 0; i < 16; ++i) {
     SCOPED_TRACE(digits[i]);
     const std::string as_foreground = std::string("@X0") + digits[i] + "x";
-    EXPECT_EQ(render_colour_codes(as_foreground, true), sgr(40, foreground[i]) + "x" + reset);
+    EXPECT_EQ(render_colour_codes(as_foreground, Colours::shown),
+              sgr(40, foreground[i]) + "x" + reset);
     const std::string as_background = std::string("@X") + digits[i] + "0x";
-    EXPECT_EQ(render_colour_codes(as_background, true), sgr(foreground[i] + 10, 30) + "x" + reset);
+    EXPECT_EQ(render_colour_codes(as_background, Colours::shown),
+              sgr(foreground[i] + 10, 30) + "x" + reset);
   }
 }
 
@@ -83,9 +85,9 @@ TEST(ColourCodes, RendersCodesLineEndsAndPlainText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string coloured = render_colour_codes(c.text, true);
+    const std::string coloured = render_colour_codes(c.text, Colours::shown);
     EXPECT_EQ(coloured, c.colour);
-    EXPECT_EQ(render_colour_codes(c.text, false), c.plain);
+    EXPECT_EQ(render_colour_codes(c.text, Colours::left_out), c.plain);
     EXPECT_EQ(without_sequences(coloured), c.plain);
   }
 }
@@ -95,7 +97,7 @@ TEST(ColourCodes, NoColourLeftOnAtALineEndOrAtTheEnd) {
       "@X0E             ANNIVERSCOPE ver. 1.41b\r\n@X04 ____\r\n@X0B \r\n"
       "@X0B Born     : Aunt Ysolde\r\n             and many happy returns\r\n"
       "@X0EOf local interest....@X0B\r\n \r\nRUNBBS";
-  const std::string shown = render_colour_codes(bulletin, true);
+  const std::string shown = render_colour_codes(bulletin, Colours::shown);
   std::size_t lines = 0;
   for (std::size_t at = shown.find('\n'); at != std::string::npos; at = shown.find('\n', at + 1)) {
     ++lines;
@@ -108,7 +110,7 @@ TEST(ColourCodes, NoColourLeftOnAtALineEndOrAtTheEnd) {
   }
   EXPECT_EQ(lines, 7u);
   EXPECT_TRUE(shown.ends_with(sgr(40, 96) + "RUNBBS" + reset));
-  EXPECT_EQ(render_colour_codes(bulletin, false).find('\x1b'), std::string::npos);
+  EXPECT_EQ(render_colour_codes(bulletin, Colours::left_out).find('\x1b'), std::string::npos);
 }
 
 }  // namespace

@@ -13,28 +13,27 @@ struct TailCase {
   const char* command_line;
   Mode mode;
   const char* output_path;
-  const char* output_path_as_typed;
   const char* bbs_command_line;
 };
 
 TEST(CommandTail, FormsTheTailAndSplitsIt) {
   const TailCase cases[] = {
-      {"", Mode::usage, "", "", ""},
-      {"     ", Mode::usage, "", "", ""},
-      {"add", Mode::add, "", "", ""},
-      {"Add", Mode::add, "", "", ""},
-      {"  ADD", Mode::add, "", "", ""},
-      {"ADD X", Mode::bulletin, "ADD", "ADD", "X"},
-      {"add ", Mode::bulletin, "ADD", "add", ""},
-      {"ADDX", Mode::bulletin, "ADDX", "ADDX", ""},
-      {"today.txt door /n", Mode::bulletin, "TODAY.TXT", "today.txt", "DOOR /N"},
-      {"  today.txt runbbs", Mode::bulletin, "TODAY.TXT", "today.txt", "RUNBBS"},
-      {"out  cmd", Mode::bulletin, "OUT", "out", " CMD"},
-      {"out\tcmd x", Mode::bulletin, "OUT\tCMD", "out\tcmd", "X"},
-      {"\tout cmd", Mode::bulletin, "\tOUT", "\tout", "CMD"},
-      {"/srv/bbs/Today.txt", Mode::bulletin, "/SRV/BBS/TODAY.TXT", "/srv/bbs/Today.txt", ""},
-      {"out cmd  ", Mode::bulletin, "OUT", "out", "CMD  "},
-      {"out caf\xc3\xa9", Mode::bulletin, "OUT", "out", "CAF\xc3\xa9"},
+      {"", Mode::usage, "", ""},
+      {"     ", Mode::usage, "", ""},
+      {"add", Mode::add, "", ""},
+      {"Add", Mode::add, "", ""},
+      {"  ADD", Mode::add, "", ""},
+      {"ADD X", Mode::bulletin, "ADD", "X"},
+      {"add ", Mode::bulletin, "add", ""},
+      {"ADDX", Mode::bulletin, "ADDX", ""},
+      {"today.txt door /n", Mode::bulletin, "today.txt", "DOOR /N"},
+      {"  today.txt runbbs", Mode::bulletin, "today.txt", "RUNBBS"},
+      {"out  cmd", Mode::bulletin, "out", " CMD"},
+      {"out\tcmd x", Mode::bulletin, "out\tcmd", "X"},
+      {"\tout cmd", Mode::bulletin, "\tout", "CMD"},
+      {"/srv/bbs/Today.txt", Mode::bulletin, "/srv/bbs/Today.txt", ""},
+      {"out cmd  ", Mode::bulletin, "out", "CMD  "},
+      {"out caf\xc3\xa9", Mode::bulletin, "out", "CAF\xc3\xa9"},
   };
   for (const TailCase& c : cases) {
     SCOPED_TRACE(std::string("'") + c.command_line + "'");
@@ -43,7 +42,6 @@ TEST(CommandTail, FormsTheTailAndSplitsIt) {
     if (c.mode != Mode::bulletin) continue;
     const BulletinCommand command = split_command_tail(tail);
     EXPECT_EQ(command.output_path, c.output_path);
-    EXPECT_EQ(command.output_path_as_typed, c.output_path_as_typed);
     EXPECT_EQ(command.bbs_command_line, c.bbs_command_line);
   }
 }

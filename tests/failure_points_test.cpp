@@ -127,8 +127,7 @@ class FailurePoints : public ::testing::Test {
     keyboard.terminal = false;
     return end_like_the_program(
         fs, console, keyboard, [](OpenFiles& files, Console& c, Keyboard& k) {
-          const BulletinCommand command{"TODAY.TXT", std::string(bulletin_file),
-                                        std::string(bbs_command)};
+          const BulletinCommand command{std::string(bulletin_file), std::string(bbs_command)};
           return run_bulletin(command, work_out_run_day(thursday), location::bulletin_run, files, c,
                               k) == RunOutcome::completed;
         });
@@ -320,7 +319,9 @@ TEST_F(AddFailurePoints, EveryCallOfAnAddRunFailedLeavesTheOldBytesOrTheWholeLin
                        std::string(text));
           MemoryFileSystem fs;
           if (start.local) fs.files["local.dat"] = *start.local;
-          fs.fail(MemoryFileSystem::call_number(k, std::string(text)));
+          // A failing write takes half its bytes first: only the append's
+          // undo keeps that torn line out of local.dat.
+          fs.fail(MemoryFileSystem::call_number(k, std::string(text), 0.5));
           const Ending ending = add_run(fs, input);
           ++runs;
 

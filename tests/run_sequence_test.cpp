@@ -55,7 +55,7 @@ class RunSequence : public ::testing::Test {
 
   RunOutcome run(const std::string& bbs_command_line = "RUNBBS") {
     OpenFiles files(fs);
-    const BulletinCommand command{"TODAY.TXT", "today.txt", bbs_command_line};
+    const BulletinCommand command{"today.txt", bbs_command_line};
     const RunOutcome outcome = run_bulletin(command, work_out_run_day(tuesday),
                                             location::bulletin_run, files, console, keyboard);
     files.close_all(Location{0, 0});
@@ -92,7 +92,7 @@ TEST_F(RunSequence, LocalHeadingStandsEvenWhenNoLineYieldsAnEntry) {
 TEST_F(RunSequence, ShortLineOnASaturdayIsWrittenWholeAndTheRunGoesOn) {
   fs.files["Mar.dat"] = "B0302\r\n";
   OpenFiles files(fs);
-  run_bulletin({"O", "o", "CMD"}, work_out_run_day(Date{1996, 3, 2}), location::bulletin_run, files,
+  run_bulletin({"o", "CMD"}, work_out_run_day(Date{1996, 3, 2}), location::bulletin_run, files,
                console, keyboard);
   EXPECT_TRUE(fs.files["o"].ends_with("@X0B \r\n@X0B Born @X0C:@X0B \r\n \r\n \r\nCMD\r\n"));
 }
@@ -190,7 +190,7 @@ TEST_F(RunSequence, AFailureWhileTheReportClosesFilesIsThrownAndTheReportShownOn
   // that close fails as well.
   fs.fail(MemoryFileSystem::on(Call::read, "Mar.dat"));
   OpenFiles files(fs);
-  const BulletinCommand command{"TODAY.TXT", "today.txt", "RUNBBS"};
+  const BulletinCommand command{"today.txt", "RUNBBS"};
   FakeConsole report_console;
   FakeKeyboard planning_keyboard;
   planning_keyboard.on_wait = [&] { fs.fail(MemoryFileSystem::on(Call::close, "Mar.dat")); };

@@ -1,20 +1,30 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
+
+#include "platform/terminal_abilities.h"
 
 namespace anscbbs {
 
-// What became of showing a file; message is the line for standard error,
-// without the program's name, and empty when the file was shown.
-struct PreviewOutcome {
-  enum class Kind { shown, unreadable_file, output_failed };
-  Kind kind = Kind::shown;
-  std::string message;
+// Why --show could not show a file. Unlike the run's Failure, which carries
+// the old system's failure texts for its two reports, this carries the line
+// for standard error in the form of the Linux tools: the file and the
+// system's reason, without the program's name (empty when the reader of the
+// output has gone away and wants no word of it).
+class PreviewError : public std::runtime_error {
+ public:
+  enum class Kind { unreadable_file, output_failed };
+  PreviewError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  Kind kind() const { return kind_; }
+
+ private:
+  Kind kind_;
 };
 
 // Shows the file at path on standard output with its colour codes turned into
-// colours (render_colour_codes), in colour only when standard output is a
-// terminal and NO_COLOR is unset or empty. The screen is not cleared.
-PreviewOutcome show_bulletin(const std::string& path);
+// colours (render_colour_codes), in colour only when the terminal shows
+// colour. The screen is not cleared. Throws PreviewError.
+void show_bulletin(const std::string& path, TerminalAbilities abilities);
 
 }  // namespace anscbbs

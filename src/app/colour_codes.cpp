@@ -2,11 +2,11 @@
 
 #include <optional>
 
+#include "platform/terminal_sequences.h"
+
 namespace anscbbs {
 
 namespace {
-
-constexpr std::string_view reset = "\x1b[0m";
 
 std::optional<int> hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -15,23 +15,19 @@ std::optional<int> hex_digit(char c) {
 }
 
 // The PC palette numbers red and blue the other way round from ECMA-48 (PC 1 is
-// blue, SGR 31 is red), and puts the bright colours in 8 to F, which SGR has
-// in 90-97 and 100-107.
-std::string sgr_number(int pc_colour, int normal_base, int bright_base) {
+// blue, SGR 31 is red); both put the bright colours after the normal eight.
+int ecma_colour(int pc_colour) {
   static constexpr int ecma_order[] = {0, 4, 2, 6, 1, 5, 3, 7};
-  const int base = pc_colour < 8 ? normal_base : bright_base;
-  return std::to_string(base + ecma_order[pc_colour % 8]);
+  return (pc_colour & 8) | ecma_order[pc_colour % 8];
 }
 
-// Each change starts from SGR 0, so that no attribute of the colour before
-// (a terminal's bold for bright colours, say) carries over.
 std::string colour_change(int background, int foreground) {
-  return "\x1b[0;" + sgr_number(background, 40, 100) + ";" + sgr_number(foreground, 30, 90) + "m";
+  return terminal_sequence::colours(ecma_colour(background), ecma_colour(foreground));
 }
 
 }  // namespace
 
-std::string render_colour_codes(std::string_view text, bool colour) {
+std::string render_colour_codes(std::string_view text, Colours colours) {
   std::string out;
   out.reserve(text.size() + text.size() / 4);
   // The colour in force, whether the terminal shows it yet, and whether the
@@ -48,7 +44,7 @@ std::string render_colour_codes(std::string_view text, bool colour) {
       const auto background = hex_digit(text[i + 2]);
       const auto foreground = hex_digit(text[i + 3]);
       if (background && foreground) {
-        if (colour) {
+        if (colours == Colours::shown) {
           current = colour_change(*background, *foreground);
           current_shown = false;
         }
@@ -58,7 +54,7 @@ std::string render_colour_codes(std::string_view text, bool colour) {
     }
     const bool crlf = text.substr(i, 2) == "\r\n";
     if (crlf || text[i] == '\n') {
-      if (coloured) out += reset;
+      if (coloured) out += terminal_sequence::reset_colours;
       coloured = current_shown = false;
       out += '\n';
       i += crlf ? 2 : 1;
@@ -71,7 +67,7 @@ std::string render_colour_codes(std::string_view text, bool colour) {
     out += text[i];
     ++i;
   }
-  if (coloured) out += reset;
+  if (coloured) out += terminal_sequence::reset_colours;
   return out;
 }
 

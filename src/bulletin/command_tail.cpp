@@ -17,8 +17,8 @@ CommandTail form_command_tail(std::string_view command_line) {
 
 BulletinCommand split_command_tail(const CommandTail& tail) {
   const auto blank = tail.text.find(' ');
-  if (blank == std::string::npos) return {tail.text, tail.as_typed, ""};
-  return {tail.text.substr(0, blank), tail.as_typed.substr(0, blank), tail.text.substr(blank + 1)};
+  if (blank == std::string::npos) return {tail.as_typed, ""};
+  return {tail.as_typed.substr(0, blank), tail.text.substr(blank + 1)};
 }
 
 }  // namespace anscbbs

@@ -18,9 +18,8 @@ CommandTail form_command_tail(std::string_view command_line);
 // A bulletin run's command: the output path is the tail's first word (only a
 // blank ends it), the BBS command line everything after that one blank.
 struct BulletinCommand {
-  std::string output_path;           // upper case, as the tail holds it
-  std::string output_path_as_typed;  // the same word in the case the user typed
-  std::string bbs_command_line;      // upper case, may be empty
+  std::string output_path;       // in the case the user typed it, as the file is opened
+  std::string bbs_command_line;  // upper case, may be empty
 };
 
 BulletinCommand split_command_tail(const CommandTail& tail);

@@ -40,8 +40,7 @@ class BulletinRun {
       : command_(command), day_(day), at_(at), files_(files) {}
 
   void write_header() {
-    const FileHandle file =
-        files_.create_for_writing(command_.output_path_as_typed, at_.header_create);
+    const FileHandle file = files_.create_for_writing(command_.output_path, at_.header_create);
     for (const std::string& line : header_block(day_.header)) {
       files_.write_line(file, line, at_.header_write);
     }
@@ -83,8 +82,8 @@ class BulletinRun {
   }
 
   void append_entries(const Pass& pass, const SelectedLines& selected) {
-    const FileHandle file = files_.open_for_appending(command_.output_path_as_typed,
-                                                      AppendMode::plain, at_.entries_open);
+    const FileHandle file =
+        files_.open_for_appending(command_.output_path, AppendMode::plain, at_.entries_open);
     if (pass.local_section && !selected.empty()) {
       files_.write_line(file, " ", at_.entries_write);
       files_.write_line(file, local_section_heading, at_.entries_write);
@@ -100,8 +99,8 @@ class BulletinRun {
   }
 
   void append_trailer() {
-    const FileHandle file = files_.open_for_appending(command_.output_path_as_typed,
-                                                      AppendMode::plain, at_.trailer_open);
+    const FileHandle file =
+        files_.open_for_appending(command_.output_path, AppendMode::plain, at_.trailer_open);
     for (const std::string& line : trailer(command_.bbs_command_line)) {
       files_.write_line(file, line, at_.trailer_write);
     }

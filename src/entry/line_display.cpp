@@ -1,24 +1,17 @@
 #include "entry/line_display.h"
 
+#include "platform/terminal_sequences.h"
+
 namespace anscbbs {
 
-namespace {
-
-std::string cursor_up(std::size_t rows) {
-  return rows == 0 ? "" : "\x1b[" + std::to_string(rows) + "A";
-}
-
-std::string cursor_right(std::size_t columns) {
-  return columns == 0 ? "" : "\x1b[" + std::to_string(columns) + "C";
-}
-
-}  // namespace
+using terminal_sequence::cursor_right;
+using terminal_sequence::cursor_up;
 
 std::string LineDisplay::to_line_start() const { return cursor_up(cursor_row_) + "\r"; }
 
 std::string LineDisplay::redraw(std::string_view text, std::size_t cursor) {
   std::string out = to_line_start();
-  out += "\x1b[J";
+  out += terminal_sequence::erase_below;
   out += text;
   // A line that fills its last row exactly leaves the terminal waiting to
   // wrap; a line feed makes the wrap happen so the next positions are known.

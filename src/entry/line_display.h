@@ -11,8 +11,7 @@ namespace anscbbs {
 // what was drawn last to the new state; it writes nothing itself.
 class LineDisplay {
  public:
-  // Escape sequences used: ESC [ n A (cursor up), ESC [ n C (cursor
-  // right), ESC [ J (erase to the end of the screen); CR and LF.
+  // Cursor up and right and erase below (platform/terminal_sequences.h), CR and LF.
   explicit LineDisplay(std::size_t width) : width_(width == 0 ? 1 : width) {}
 
   // The line redrawn from its first column with the cursor placed.

@@ -6,6 +6,11 @@
 
 namespace anscbbs {
 
+enum class InputMode {
+  raw,       // keys one by one, not shown, Ctrl-C arriving as a key
+  terminals  // the terminal's own line mode, as the user had it
+};
+
 // The keyboard: standard input, read key by key.
 class Keyboard {
  public:
@@ -24,16 +29,16 @@ class Keyboard {
   // The next byte as it comes, for input that is not a terminal; nothing at
   // the end of input.
   virtual std::optional<unsigned char> read_byte() = 0;
-  // Keys one by one, not shown, Ctrl-C arriving as a key; false ends the
-  // innermost such request, and the last one restores the terminal's own mode.
-  virtual void set_raw(bool raw) = 0;
+  virtual void set_input_mode(InputMode mode) = 0;
 };
 
 // Raw keys for as long as it lives.
 class RawKeys {
  public:
-  explicit RawKeys(Keyboard& keyboard) : keyboard_(keyboard) { keyboard_.set_raw(true); }
-  ~RawKeys() { keyboard_.set_raw(false); }
+  explicit RawKeys(Keyboard& keyboard) : keyboard_(keyboard) {
+    keyboard_.set_input_mode(InputMode::raw);
+  }
+  ~RawKeys() { keyboard_.set_input_mode(InputMode::terminals); }
   RawKeys(const RawKeys&) = delete;
   RawKeys& operator=(const RawKeys&) = delete;
 

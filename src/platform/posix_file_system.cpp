@@ -9,17 +9,18 @@
 #include <cerrno>
 #include <chrono>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "platform/descriptor_io.h"
+#include "platform/end_of_file_mark.h"
 #include "platform/file_name_rules.h"
 #include "platform/system_error_text.h"
 
 namespace anscbbs {
 
 namespace {
-
-constexpr off_t end_mark_window = 128;
 
 [[noreturn]] void fail(int error_number, Location where) {
   throw Failure(failure_text_for_error(error_number), where);
@@ -173,19 +174,15 @@ FileHandle PosixFileSystem::open_for_appending(std::string_view path, AppendMode
   off_t position = info.st_size;
   std::string tail;
   if (readable && info.st_size > 0) {
-    const off_t window = std::min(info.st_size, end_mark_window);
+    const off_t window = std::min(info.st_size, static_cast<off_t>(end_mark_window));
     tail.resize(static_cast<std::size_t>(window));
     const off_t tail_start = info.st_size - window;
     if (!read_fully_at(fd, tail.data(), tail.size(), tail_start)) {
       close_and_fail(fd, errno ? errno : EIO, where);
     }
-    const auto mark = tail.find('\x1A');
-    if (mark != std::string::npos) {
-      position = tail_start + static_cast<off_t>(mark);
-      tail.erase(0, mark);
-    } else {
-      tail.clear();
-    }
+    position = static_cast<off_t>(append_position(tail, static_cast<std::size_t>(info.st_size)));
+    // What the new bytes will overwrite, to be put back should they fail.
+    tail.erase(0, static_cast<std::size_t>(position - tail_start));
   }
   if (lseek(fd, position, SEEK_SET) < 0) close_and_fail(fd, errno, where);
   if (mode == AppendMode::whole_lines) undo_[fd] = Undo{position, info.st_size, std::move(tail)};
@@ -193,10 +190,10 @@ FileHandle PosixFileSystem::open_for_appending(std::string_view path, AppendMode
 }
 
 std::size_t PosixFileSystem::read(FileHandle file, std::span<char> into, Location where) {
-  for (;;) {
-    const ssize_t got = ::read(file, into.data(), into.size());
-    if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) fail(errno, where);
+  try {
+    return read_some(file, into);
+  } catch (const std::system_error& error) {
+    fail(error.code().value(), where);
   }
 }
 
@@ -210,18 +207,11 @@ void PosixFileSystem::undo_append(FileHandle file) {
 }
 
 void PosixFileSystem::write(FileHandle file, std::span<const char> bytes, Location where) {
-  const char* next = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t put = ::write(file, next, left);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      const int error_number = put < 0 ? errno : EIO;
-      undo_append(file);
-      fail(error_number, where);
-    }
-    next += put;
-    left -= static_cast<std::size_t>(put);
+  try {
+    write_all(file, std::string_view(bytes.data(), bytes.size()));
+  } catch (const std::system_error& error) {
+    undo_append(file);
+    fail(error.code().value(), where);
   }
 }
 

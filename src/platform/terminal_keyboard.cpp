@@ -70,11 +70,10 @@ std::optional<Key> TerminalKeyboard::read_key() {
   }
 }
 
-// Raw scopes nest: the terminal goes back to its own mode when the outermost ends.
-void TerminalKeyboard::set_raw(bool raw) {
-  if (raw) {
-    if (raw_depth_++ == 0) raw_.emplace();
-  } else if (raw_depth_ > 0 && --raw_depth_ == 0) {
+void TerminalKeyboard::set_input_mode(InputMode mode) {
+  if (mode == InputMode::raw) {
+    if (!raw_) raw_.emplace();
+  } else {
     raw_.reset();
   }
 }

@@ -21,7 +21,7 @@ class TerminalKeyboard final : public Keyboard {
   void wait_for_key() override;
   std::optional<Key> read_key() override;
   std::optional<unsigned char> read_byte() override { return read_byte_within(std::nullopt); }
-  void set_raw(bool raw) override;
+  void set_input_mode(InputMode mode) override;
 
  private:
   // The next byte, waiting at most timeout (forever without one); nothing on
@@ -33,7 +33,6 @@ class TerminalKeyboard final : public Keyboard {
   bool at_end_ = false;
   KeyDecoder decoder_;
   std::optional<terminal_mode::RawInput> raw_;
-  int raw_depth_ = 0;
 };
 
 }  // namespace anscbbs

@@ -5,6 +5,9 @@
 
 #include <csignal>
 #include <initializer_list>
+#include <string_view>
+
+#include "platform/terminal_sequences.h"
 
 namespace anscbbs::terminal_mode {
 
@@ -18,15 +21,18 @@ volatile sig_atomic_t reset_colours = 0;
 volatile sig_atomic_t restore_colours = 0;  // on SIGCONT
 volatile sig_atomic_t resumed = 0;          // SIGCONT came since the last attempt to stop
 
-constexpr char reset_sequence[] = "\x1b[0m";
-constexpr char colour_sequence[] = "\x1b[0;93;44m";
+// Leaving raw mode, on every path, drops what was typed and not yet read: the
+// rest of a paste must not reach the shell as commands.
+constexpr int leave_raw_mode = TCSAFLUSH;
+
+void write_sequence(std::string_view sequence) {
+  const ssize_t ignored = write(STDOUT_FILENO, sequence.data(), sequence.size());
+  (void)ignored;
+}
 
 void restore_terminal() {
-  if (raw_active) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_settings);
-  if (reset_colours) {
-    const ssize_t ignored = write(STDOUT_FILENO, reset_sequence, sizeof reset_sequence - 1);
-    (void)ignored;
-  }
+  if (raw_active) tcsetattr(STDIN_FILENO, leave_raw_mode, &saved_settings);
+  if (reset_colours) write_sequence(terminal_sequence::reset_colours);
 }
 
 void on_signal(int signal_number);
@@ -42,10 +48,7 @@ void set_handler(int signal_number, void (*handler)(int)) {
 void resume_terminal() {
   resumed = 1;
   if (raw_active) tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw_settings);
-  if (restore_colours) {
-    const ssize_t ignored = write(STDOUT_FILENO, colour_sequence, sizeof colour_sequence - 1);
-    (void)ignored;
-  }
+  if (restore_colours) write_sequence(terminal_sequence::yellow_on_blue);
 }
 
 // Only async-signal-safe calls: tcsetattr, write, sigaction, sigprocmask, raise.
@@ -104,7 +107,7 @@ RawInput::RawInput() {
 
 RawInput::~RawInput() {
   if (!raw_active) return;
-  tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
+  tcsetattr(STDIN_FILENO, leave_raw_mode, &saved_settings);
   raw_active = 0;
 }
 

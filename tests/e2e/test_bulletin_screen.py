@@ -267,8 +267,7 @@ class OptionsTest(unittest.TestCase):
                 self.assertEqual(folder.listing(), before)
 
     def test_bad_option_error_is_one_line(self):
-        # KNOWN FAULT, reported: a refused option gets a second line on
-        # standard error ("Try 'anscbbs --help' ..."); it should be one line.
+        # The message is a single line on standard error, and nothing is written.
         for option in ["--date=2024-02-30", "--bogus"]:
             with self.subTest(option):
                 folder = screen.TempFolder(self)

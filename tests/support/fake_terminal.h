@@ -62,7 +62,7 @@ class FakeKeyboard final : public Keyboard {
     keys.pop_front();
     return key;
   }
-  void set_raw(bool on) override { raw = on; }
+  void set_input_mode(InputMode mode) override { raw = mode == InputMode::raw; }
   bool raw = false;
   std::optional<unsigned char> read_byte() override {
     if (bytes.empty()) return std::nullopt;

@@ -1,10 +1,15 @@
 #include "support/memory_file_system.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/end_of_file_mark.h"
 
 namespace anscbbs::testing {
 
-void MemoryFileSystem::count(Call call, std::string_view name, Location where) {
+std::optional<MemoryFileSystem::FailurePlan> MemoryFileSystem::count(Call call,
+                                                                     std::string_view name,
+                                                                     Location where) {
   ++calls_;
   log.push_back({call, std::string(name), where});
   for (auto plan = plans_.begin(); plan != plans_.end(); ++plan) {
@@ -19,44 +24,54 @@ void MemoryFileSystem::count(Call call, std::string_view name, Location where) {
       }
     }
     if (hit) {
-      const std::string text = plan->text;
+      FailurePlan failing = *plan;
       plans_.erase(plan);
       log.back().failed = true;
-      throw Failure(text, where);
+      return failing;
     }
   }
+  return std::nullopt;
 }
 
 MemoryFileSystem::Open& MemoryFileSystem::handle(FileHandle file) { return open_.at(file); }
 
 FileHandle MemoryFileSystem::open_for_reading(std::string_view name, Location where) {
-  count(Call::open_for_reading, name, where);
+  if (auto failing = count(Call::open_for_reading, name, where))
+    throw Failure(failing->text, where);
   if (!files.contains(std::string(name))) throw Failure("Path not found", where);
-  open_[next_handle_] = {std::string(name), 0};
+  open_[next_handle_] = {std::string(name), 0, std::nullopt};
   return next_handle_++;
 }
 
 FileHandle MemoryFileSystem::create_for_writing(std::string_view path, Location where) {
-  count(Call::create_for_writing, path, where);
+  if (auto failing = count(Call::create_for_writing, path, where)) {
+    throw Failure(failing->text, where);
+  }
   if (std::ranges::count(directories, path) > 0) throw Failure("Path/File access error", where);
   files[std::string(path)].clear();
-  open_[next_handle_] = {std::string(path), 0};
+  open_[next_handle_] = {std::string(path), 0, std::nullopt};
   return next_handle_++;
 }
 
-FileHandle MemoryFileSystem::open_for_appending(std::string_view path, AppendMode, Location where) {
-  count(Call::open_for_appending, path, where);
+FileHandle MemoryFileSystem::open_for_appending(std::string_view path, AppendMode mode,
+                                                Location where) {
+  if (auto failing = count(Call::open_for_appending, path, where)) {
+    throw Failure(failing->text, where);
+  }
   if (std::ranges::count(directories, path) > 0) throw Failure("Path/File access error", where);
-  std::string& content = files[std::string(path)];
-  const std::size_t window = std::min<std::size_t>(content.size(), 128);
-  const std::size_t mark = content.find('\x1A', content.size() - window);
-  open_[next_handle_] = {std::string(path), mark == std::string::npos ? content.size() : mark};
+  const std::string& content = files[std::string(path)];
+  const std::size_t window = std::min(content.size(), end_mark_window);
+  const std::size_t position =
+      append_position(std::string_view(content).substr(content.size() - window), content.size());
+  std::optional<Undo> undo;
+  if (mode == AppendMode::whole_lines) undo = Undo{position, content.substr(position)};
+  open_[next_handle_] = {std::string(path), position, std::move(undo)};
   return next_handle_++;
 }
 
 std::size_t MemoryFileSystem::read(FileHandle file, std::span<char> into, Location where) {
   Open& open = handle(file);
-  count(Call::read, open.name, where);
+  if (auto failing = count(Call::read, open.name, where)) throw Failure(failing->text, where);
   const std::string& content = files.at(open.name);
   const std::size_t got = std::min({into.size(), content.size() - open.position, read_block_limit});
   std::copy_n(content.data() + open.position, got, into.data());
@@ -66,23 +81,43 @@ std::size_t MemoryFileSystem::read(FileHandle file, std::span<char> into, Locati
 
 void MemoryFileSystem::write(FileHandle file, std::span<const char> bytes, Location where) {
   Open& open = handle(file);
-  count(Call::write, open.name, where);
+  const std::optional<FailurePlan> failing = count(Call::write, open.name, where);
   log.back().bytes = bytes.size();
+  std::string_view data(bytes.data(), bytes.size());
+  if (failing) {
+    data = data.substr(0, static_cast<std::size_t>(std::floor(static_cast<double>(data.size()) *
+                                                              failing->written_share)));
+  }
   std::string& content = files.at(open.name);
-  const std::string_view data(bytes.data(), bytes.size());
   const std::size_t over = std::min(data.size(), content.size() - open.position);
   content.replace(open.position, over, data);
   open.position += data.size();
+  if (failing) {
+    undo_append(open);
+    throw Failure(failing->text, where);
+  }
 }
 
 void MemoryFileSystem::sync(FileHandle file, Location where) {
-  count(Call::sync, handle(file).name, where);
+  Open& open = handle(file);
+  if (auto failing = count(Call::sync, open.name, where)) {
+    undo_append(open);
+    throw Failure(failing->text, where);
+  }
 }
 
 void MemoryFileSystem::close(FileHandle file, Location where) {
   const std::string name = handle(file).name;
   open_.erase(file);
-  count(Call::close, name, where);
+  if (auto failing = count(Call::close, name, where)) throw Failure(failing->text, where);
+}
+
+void MemoryFileSystem::undo_append(Open& open) {
+  if (!open.undo) return;
+  std::string& content = files.at(open.name);
+  content.resize(open.undo->position);
+  content += open.undo->replaced;
+  open.position = open.undo->position;
 }
 
 }  // namespace anscbbs::testing

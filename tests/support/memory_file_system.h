@@ -30,6 +30,9 @@ class MemoryFileSystem final : public FileSystem {
     std::string name;                        // ...on this file (empty: any)
     std::size_t skip = 0;                    // pass over this many matching calls first
     std::string text = "Device I/O error";
+    // A failing write puts this share of its bytes (0 to 1) into the file
+    // first, as a medium that fills up part way does.
+    double written_share = 0;
   };
 
   // The first call of a kind on a named file (any file when empty), after skip such calls.
@@ -43,10 +46,11 @@ class MemoryFileSystem final : public FileSystem {
     return plan;
   }
   // The call with this number, counted from 1 over all calls.
-  static FailurePlan call_number(std::size_t number, std::string text) {
+  static FailurePlan call_number(std::size_t number, std::string text, double written_share = 0) {
     FailurePlan plan;
     plan.call_number = number;
     plan.text = std::move(text);
+    plan.written_share = written_share;
     return plan;
   }
 
@@ -56,7 +60,7 @@ class MemoryFileSystem final : public FileSystem {
     std::string name;
     Location where;
     std::size_t bytes = 0;  // a write's size
-    bool failed = false;    // failed as planned (its bytes went nowhere)
+    bool failed = false;    // failed as planned
   };
 
   std::map<std::string, std::string> files;
@@ -83,11 +87,20 @@ class MemoryFileSystem final : public FileSystem {
   void close(FileHandle file, Location where) override;
 
  private:
+  // A whole-lines append: where it began and what its bytes replace, to put
+  // the file back when a write or sync fails, as the interface promises.
+  struct Undo {
+    std::size_t position;
+    std::string replaced;
+  };
   struct Open {
     std::string name;
     std::size_t position;
+    std::optional<Undo> undo;
   };
-  void count(Call call, std::string_view name, Location where);
+  // The planned failure this call meets, if any.
+  std::optional<FailurePlan> count(Call call, std::string_view name, Location where);
+  void undo_append(Open& open);
   Open& handle(FileHandle file);
 
   std::map<FileHandle, Open> open_;

@@ -1,0 +1,34 @@
+#include "platform/descriptor_io.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace anscbbs {
+
+void write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) throw std::system_error(put < 0 ? errno : EIO, std::generic_category());
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+std::size_t read_some(int fd, std::span<char> into) {
+  for (;;) {
+    const ssize_t got = ::read(fd, into.data(), into.size());
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) throw std::system_error(errno, std::generic_category());
+  }
+}
+
+void UniqueDescriptor::reset() {
+  // Not retried after EINTR: on Linux the descriptor is gone either way, and
+  // a retry could close one opened meanwhile.
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace anscbbs
