@@ -3,25 +3,34 @@
 // occasion line typed at the keyboard to local.dat; --show previews a
 // bulletin in its colours.
 
-#include <chrono>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "app/bulletin_preview.h"
+#include "app/clock_date.h"
 #include "app/general_failure_report.h"
 #include "app/help_text.h"
 #include "app/locations.h"
 #include "app/mode.h"
+#include "app/occasion_file_guard.h"
 #include "app/program_options.h"
+#include "app/quoting.h"
 #include "bulletin/calendar.h"
 #include "bulletin/command_tail.h"
 #include "bulletin/run_sequence.h"
 #include "entry/add_mode.h"
 #include "platform/clock.h"
+#include "platform/descriptor_io.h"
 #include "platform/open_files.h"
 #include "platform/posix_file_system.h"
+#include "platform/refusal.h"
 #include "platform/terminal_abilities.h"
 #include "platform/terminal_console.h"
 #include "platform/terminal_keyboard.h"
@@ -33,14 +42,20 @@ constexpr int exit_success = 0;
 constexpr int exit_failure = 1;
 constexpr int exit_usage_error = 2;
 
-void print(std::FILE* stream, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
+void complain(std::string_view message) {
+  const std::string line = "anscbbs: " + std::string(message) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-anscbbs::Date clock_today() {
-  const std::chrono::year_month_day today = anscbbs::local_today();
-  return {static_cast<int>(today.year()), static_cast<int>(unsigned{today.month()}),
-          static_cast<int>(unsigned{today.day()})};
+// --help and --version: a full disk or a closed pipe is an error, as for any tool.
+int print_information(std::string_view text) {
+  try {
+    anscbbs::write_all(STDOUT_FILENO, text);
+    return exit_success;
+  } catch (const std::system_error& error) {
+    complain("write error: " + std::string(std::strerror(error.code().value())));
+    return exit_failure;
+  }
 }
 
 }  // namespace
@@ -59,26 +74,39 @@ int main(int argc, char** argv) {
   try {
     options = parse_program_options(arguments);
   } catch (const OptionError& error) {
-    print(stderr, "anscbbs: " + std::string(error.what()) + "\n");
+    complain(error.what());
     return exit_usage_error;
   }
-  if (options.help) {
-    print(stdout, usage_message);
-    print(stdout, help_text);
-    return exit_success;
-  }
-  if (options.version) {
-    print(stdout, version_text());
-    return exit_success;
-  }
+  if (options.help) return print_information(std::string(usage_message) + std::string(help_text));
+  if (options.version) return print_information(version_text());
   const TerminalAbilities terminal = detect_terminal_abilities();
   if (options.show) {
     try {
       show_bulletin(*options.show, terminal);
       return exit_success;
     } catch (const PreviewError& error) {
-      if (*error.what() != '\0') print(stderr, "anscbbs: " + std::string(error.what()) + "\n");
+      complain(error.what());
       return error.kind() == PreviewError::Kind::unreadable_file ? exit_usage_error : exit_failure;
+    }
+  }
+
+  const CommandTail tail = form_command_tail(options.command_line);
+  const Mode mode = choose_mode(tail);
+  // A bulletin run that cannot be sound is refused before the screen or any
+  // file is touched.
+  std::optional<RunDay> day;
+  if (mode == Mode::bulletin) {
+    const BulletinCommand command = split_command_tail(tail);
+    if (const auto occasion_file = occasion_file_named_by(command.output_path)) {
+      complain("refusing to write the bulletin into the occasion file " + quoted(*occasion_file) +
+               ": it would be emptied");
+      return exit_usage_error;
+    }
+    try {
+      day = work_out_run_day(options.date ? *options.date : date_from_clock(local_today()));
+    } catch (const Refusal& refusal) {
+      complain(refusal.what());
+      return exit_failure;
     }
   }
 
@@ -89,8 +117,7 @@ int main(int argc, char** argv) {
   int status = exit_success;
   try {
     console.set_up();
-    const CommandTail tail = form_command_tail(options.command_line);
-    switch (choose_mode(tail)) {
+    switch (mode) {
       case Mode::add:
         if (run_add_mode(console, keyboard, files, location::add_mode) == AddOutcome::interrupted) {
           end_after_break(console, keyboard, files);
@@ -100,18 +127,24 @@ int main(int argc, char** argv) {
         console.write(usage_message);
         console.end_line();
         break;
-      case Mode::bulletin: {
-        const RunDay day = work_out_run_day(options.date ? *options.date : clock_today());
-        if (run_bulletin(split_command_tail(tail), day, location::bulletin_run, files, console,
+      case Mode::bulletin:
+        if (run_bulletin(split_command_tail(tail), *day, location::bulletin_run, files, console,
                          keyboard) == RunOutcome::data_file_failure) {
           status = exit_failure;
         }
         break;
-      }
     }
     files.close_all(location::ending_close_files);
   } catch (const Failure& failure) {
     general_failure_report(failure, console, keyboard, files);
+    status = exit_failure;
+  } catch (const Refusal& refusal) {
+    try {
+      files.close_all(location::ending_close_files);
+    } catch (const Failure&) {
+      // Nothing was written: the refusal is the one thing to tell.
+    }
+    complain(refusal.what());
     status = exit_failure;
   }
   console.finish();

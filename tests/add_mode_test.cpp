@@ -112,35 +112,6 @@ TEST_F(AddMode, FailuresOfTheAppendAreThrownWithoutConfirmation) {
   }
 }
 
-TEST(PipedEntry, TakesTheBytesUpToTheFirstLineFeed) {
-  struct Case {
-    const char* label;
-    std::string input;
-    std::string entry;
-    std::string left;
-  };
-  const Case cases[] = {
-      {"LF", "B0305     Ann\nnext\n", "B0305     Ann", "next\n"},
-      {"CR LF", "B0305     Ann\r\nnext", "B0305     Ann", "next"},
-      {"no line end", "B0305", "B0305", ""},
-      {"end of input", "", "", ""},
-      {"empty line", "\nB0305\n", "", "B0305\n"},
-      {"CR inside kept", "a\rb\n", "a\rb", ""},
-      {"CR at the very end kept", "ab\r", "ab\r", ""},
-      {"over 255 refused", std::string(300, 'x') + "\nz", std::string(255, 'x'), "z"},
-      {"exactly 255", std::string(255, 'y') + "\r\n", std::string(255, 'y'), ""},
-      {"256 then CR LF", std::string(256, 'y') + "\r\n", std::string(255, 'y'), ""},
-      {"CR inside at 255", std::string(254, 'y') + "\ra\n", std::string(254, 'y') + "\r", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    FakeKeyboard keyboard;
-    keyboard.bytes = c.input;
-    EXPECT_EQ(read_piped_entry(keyboard), c.entry);
-    EXPECT_EQ(keyboard.bytes, c.left);
-  }
-}
-
 TEST(PipedEntry, AddModeFromAPipe) {
   MemoryFileSystem fs;
   FakeConsole console;

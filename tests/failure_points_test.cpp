@@ -159,12 +159,16 @@ TEST_F(FailurePoints, EveryCallOfABulletinRunFailedWithEveryErrorEndsInItsPhases
   const std::size_t first_occasion_call =
       std::ranges::find_if(clean_log_, [](const Record& r) { return r.name == month_file; }) -
       clean_log_.begin();
-  std::size_t trailer_close = 0;
-  for (std::size_t i = 0; i < clean_log_.size(); ++i) {
-    if (clean_log_[i].call == Call::close && clean_log_[i].name == bulletin_file) trailer_close = i;
-  }
+  // The run's last two calls close the bulletin: the trailer's handle, then
+  // the one that held the file for the run.
+  const std::size_t release = clean_log_.size() - 1;
+  const std::size_t trailer_close = release - 1;
   ASSERT_LT(first_occasion_call, clean_log_.size());
-  ASSERT_EQ(trailer_close + 1, clean_log_.size()) << "the trailer's close is the last call";
+  ASSERT_EQ(clean_log_.front().call, Call::take_exclusively) << "the bulletin is taken first";
+  for (std::size_t i : {trailer_close, release}) {
+    ASSERT_EQ(clean_log_[i].call, Call::close);
+    ASSERT_EQ(clean_log_[i].name, bulletin_file);
+  }
 
   std::size_t runs = 0;
   for (std::size_t k = 1; k <= clean_log_.size(); ++k) {
@@ -199,7 +203,7 @@ TEST_F(FailurePoints, EveryCallOfABulletinRunFailedWithEveryErrorEndsInItsPhases
       }
 
       const std::string& bulletin = fs.files.at(std::string(bulletin_file));
-      if (failing.call == Call::create_for_writing) {
+      if (failing.call == Call::create_for_writing || failing.call == Call::take_exclusively) {
         EXPECT_TRUE(bulletin.starts_with(earlier_bulletin)) << "a file not opened stays as it was";
         continue;
       }
@@ -207,7 +211,7 @@ TEST_F(FailurePoints, EveryCallOfABulletinRunFailedWithEveryErrorEndsInItsPhases
       // file before the failure: nothing written after it gets there.
       EXPECT_TRUE(complete_.starts_with(bulletin)) << bulletin;
       EXPECT_EQ(bulletin.size(), bulletin_bytes_in(clean_log_, k - 1));
-      if (k - 1 == trailer_close) {
+      if (k - 1 >= trailer_close) {
         // A close that fails after its bytes were written cannot take them
         // back: the file is complete, though the run still ends in the report.
         EXPECT_EQ(bulletin, complete_);
@@ -299,7 +303,7 @@ TEST_F(AddFailurePoints, EveryCallOfAnAddRunFailedLeavesTheOldBytesOrTheWholeLin
       {"absent", std::nullopt, ""},
       {"ends with a line end", "S0101     old\r\n", "S0101     old\r\n"},
       {"end-of-file mark", "S0101     old\r\n\x1A\x1A", "S0101     old\r\n"},
-      {"no line end", "S0101     old", "S0101     old"},
+      {"no line end", "S0101     old", "S0101     old\r\n"},
   };
   std::size_t runs = 0;
   for (const Start& start : starts) {

@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 
+#include "platform/end_of_file_mark.h"
 #include "platform/file_name_rules.h"
 #include "platform/open_files.h"
 
@@ -74,30 +76,58 @@ TEST_F(PosixFiles, NamesAreFoundWithoutRegardToLetterCase) {
   EXPECT_EQ(get("Sub/Bull.TXT"), "new");
 }
 
-TEST_F(PosixFiles, AppendingStartsAtTheFirstEndMarkAmongTheLast128Bytes) {
+// A plain append (the bulletin's steps) starts at the first end-of-file mark
+// among the last 128 bytes; a whole line goes where reading stops, on a line
+// of its own, or is refused where a mark hides bytes after it.
+TEST_F(PosixFiles, AppendingStartsWhereTheModeSays) {
   struct Case {
     const char* label;
     std::string before;
-    std::string after;
+    std::string plain;
+    std::optional<std::string> whole_lines;  // nothing: refused
+    std::size_t mark_offset = 0;             // of the mark a refusal names
   };
   const std::string early_mark = "a\x1A" + std::string(200, 'b');
+  const std::string padding(900, '\x1A');
+  const std::string ghost = "B0101     a\r\n\x1AS0305     ghost line\r\n";
   const Case cases[] = {
-      {"no file", "", "NEW\r\n"},
-      {"no mark", "old\r\n", "old\r\nNEW\r\n"},
-      {"mark at the end", "old\r\n\x1A", "old\r\nNEW\r\n"},
-      {"first mark of two", "old\x1A\x1Axyz1234567", "oldNEW\r\n1234567"},
-      {"mark before the last 128 bytes", early_mark, early_mark + "NEW\r\n"},
-      {"no line end at the end", "old", "oldNEW\r\n"},
+      {"no file", "", "NEW\r\n", "NEW\r\n"},
+      {"no mark", "old\r\n", "old\r\nNEW\r\n", "old\r\nNEW\r\n"},
+      {"mark at the end", "old\r\n\x1A", "old\r\nNEW\r\n", "old\r\nNEW\r\n"},
+      // What follows the writing position is kept: the marks after the new line.
+      {"padded past the window", "old\r\n" + padding,
+       "old\r\n" + padding.substr(128) + "NEW\r\n" + padding.substr(5 + 900 - 128),
+       "old\r\nNEW\r\n" + padding.substr(5)},
+      {"first mark of two, text after", "old\x1A\x1Axyz1234567", "oldNEW\r\n1234567", std::nullopt,
+       3},
+      {"mark before the last 128 bytes", early_mark, early_mark + "NEW\r\n", std::nullopt, 1},
+      {"hidden line after a mark", ghost, "B0101     a\r\nNEW\r\n5     ghost line\r\n",
+       std::nullopt, 13},
+      {"no line end at the end", "old", "oldNEW\r\n", "old\r\nNEW\r\n"},
+      {"CR alone ends the last line", "old\r", "old\rNEW\r\n", "old\rNEW\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     for (AppendMode mode : {AppendMode::plain, AppendMode::whole_lines}) {
+      SCOPED_TRACE(mode == AppendMode::plain ? "plain" : "whole lines");
       fs::remove("local.dat");
       if (!c.before.empty()) put("local.dat", c.before);
+      const std::optional<std::string> expected =
+          mode == AppendMode::plain ? std::optional<std::string>(c.plain) : c.whole_lines;
+      if (!expected) {
+        try {
+          files.open_for_appending("local.dat", mode, here);
+          ADD_FAILURE() << "appended";
+        } catch (const EndMarkHidesBytes& refusal) {
+          EXPECT_EQ(refusal.offset(), c.mark_offset);
+        }
+        EXPECT_EQ(get("local.dat"), c.before) << "a refused append changes nothing";
+        continue;
+      }
       const FileHandle file = files.open_for_appending("local.dat", mode, here);
       files.write_line(file, "NEW", here);
       files.close(file, here);
-      EXPECT_EQ(get("local.dat"), c.after);
+      EXPECT_EQ(get("local.dat"), *expected);
     }
   }
 }

@@ -189,15 +189,17 @@ TEST_F(RunSequence, AFailureWhileTheReportClosesFilesIsThrownAndTheReportShownOn
   // A read error leaves the month file open for the report to close, and
   // that close fails as well.
   fs.fail(MemoryFileSystem::on(Call::read, "Mar.dat"));
+  fs.also_fail(MemoryFileSystem::on(Call::close, "Mar.dat"));
   OpenFiles files(fs);
   const BulletinCommand command{"today.txt", "RUNBBS"};
   FakeConsole report_console;
-  FakeKeyboard planning_keyboard;
-  planning_keyboard.on_wait = [&] { fs.fail(MemoryFileSystem::on(Call::close, "Mar.dat")); };
+  FakeKeyboard keyboard;
+  // Every file, and so every lock, is let go before the wait for the key.
+  keyboard.on_wait = [&] { EXPECT_EQ(fs.open_count(), 0u); };
   EXPECT_THROW(run_bulletin(command, work_out_run_day(tuesday), location::bulletin_run, files,
-                            report_console, planning_keyboard),
+                            report_console, keyboard),
                Failure);
-  EXPECT_EQ(planning_keyboard.waits, 1);
+  EXPECT_EQ(keyboard.waits, 1);
   EXPECT_EQ(report_console.output, "Data file: Mar.dat missing.\n\n<23;30>Press any key...\n");
   EXPECT_FALSE(files.any_open());
 }

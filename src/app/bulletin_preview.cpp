@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/colour_codes.h"
+#include "app/quoting.h"
 #include "platform/descriptor_io.h"
 #include "platform/terminal_mode.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 [[noreturn]] void unreadable(std::string_view what, const std::string& path, int error_number) {
   throw PreviewError(PreviewError::Kind::unreadable_file,
-                     std::string(what) + " '" + path + "': " + std::strerror(error_number));
+                     std::string(what) + " " + quoted(path) + ": " + std::strerror(error_number));
 }
 
 // Interrupted half way, the terminal must not be left in the bulletin's colours.
@@ -63,8 +64,6 @@ void show_bulletin(const std::string& path, TerminalAbilities abilities) {
   try {
     write_all(STDOUT_FILENO, shown);
   } catch (const std::system_error& error) {
-    // A reader that went away (`| head`) has all it wanted; saying so is noise.
-    if (error.code().value() == EPIPE) throw PreviewError(PreviewError::Kind::output_failed, "");
     throw PreviewError(
         PreviewError::Kind::output_failed,
         std::string("cannot write to standard output: ") + std::strerror(error.code().value()));

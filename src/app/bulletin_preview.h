@@ -10,8 +10,7 @@ namespace anscbbs {
 // Why --show could not show a file. Unlike the run's Failure, which carries
 // the old system's failure texts for its two reports, this carries the line
 // for standard error in the form of the Linux tools: the file and the
-// system's reason, without the program's name (empty when the reader of the
-// output has gone away and wants no word of it).
+// system's reason, without the program's name.
 class PreviewError : public std::runtime_error {
  public:
   enum class Kind { unreadable_file, output_failed };

@@ -13,6 +13,8 @@ inline constexpr Location console_write{0x1000, 0x0020};
 inline constexpr Location keyboard_read{0x1000, 0x0030};
 inline constexpr Location ending_close_files{0x1000, 0x0040};
 
+inline constexpr Location bulletin_take{0x1100, 0x0008};
+inline constexpr Location bulletin_release{0x1400, 0x0040};
 inline constexpr Location header_create{0x1100, 0x0010};
 inline constexpr Location header_write{0x1100, 0x0020};
 inline constexpr Location header_close{0x1100, 0x0030};
@@ -38,6 +40,8 @@ inline constexpr Location add_close{0x2100, 0x0030};
 
 // The same, as the bulletin run and ADD mode take them.
 inline constexpr RunLocations bulletin_run{
+    .bulletin_take = bulletin_take,
+    .bulletin_release = bulletin_release,
     .header_create = header_create,
     .header_write = header_write,
     .header_close = header_close,

@@ -1,5 +1,7 @@
 #include "app/program_options.h"
 
+#include "app/quoting.h"
+
 namespace anscbbs {
 
 namespace {
@@ -21,24 +23,6 @@ int days_in_month(int year, int month) {
   static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   return month == 2 && leap ? 29 : days[month - 1];
-}
-
-// An argument as the one-line message shows it: control bytes as \xNN, so
-// that no argument can break the line or talk to the terminal.
-std::string quoted(std::string_view argument) {
-  std::string text = "'";
-  for (char c : argument) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      static constexpr char hex[] = "0123456789ABCDEF";
-      text += "\\x";
-      text += hex[byte >> 4];
-      text += hex[byte & 0xF];
-    } else {
-      text += c;
-    }
-  }
-  return text + "'";
 }
 
 }  // namespace

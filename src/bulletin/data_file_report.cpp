@@ -1,6 +1,7 @@
 #include "bulletin/data_file_report.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace anscbbs {
@@ -22,8 +23,17 @@ void data_file_failure_report(std::string_view current_occasion_file, Console& c
   console.move_to(std::max(1, std::min(prompt_row, console.rows() - 1)), prompt_column);
   console.write("Press any key...");
   console.end_line();
+  // The files, and the locks on them, are let go before the wait: an ADD run
+  // elsewhere must not wait for as long as the screen stands. Should that
+  // fail, the failure is told after the key, as the screen promised a wait.
+  std::optional<Failure> close_failure;
+  try {
+    files.close_all(close_files_at);
+  } catch (const Failure& failure) {
+    close_failure = failure;
+  }
   keyboard.wait_for_key();
-  files.close_all(close_files_at);
+  if (close_failure) throw *close_failure;
 }
 
 }  // namespace anscbbs

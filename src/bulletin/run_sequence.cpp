@@ -39,6 +39,11 @@ class BulletinRun {
               OpenFiles& files)
       : command_(command), day_(day), at_(at), files_(files) {}
 
+  // Two runs into one bulletin file (a timer and a hand-started run, two
+  // nodes on one folder) would interleave their steps: the second waits here
+  // until the first has let the file go.
+  void take_bulletin() { held_ = files_.take_exclusively(command_.output_path, at_.bulletin_take); }
+
   void write_header() {
     const FileHandle file = files_.create_for_writing(command_.output_path, at_.header_create);
     for (const std::string& line : header_block(day_.header)) {
@@ -57,6 +62,7 @@ class BulletinRun {
       append_entries(pass, selected);
     }
     append_trailer();
+    files_.close(held_, at_.bulletin_release);
   }
 
   // The name the data-file failure report shows; empty before the first pass.
@@ -112,6 +118,7 @@ class BulletinRun {
   const RunLocations& at_;
   OpenFiles& files_;
   std::string current_occasion_file_;
+  FileHandle held_ = -1;
 };
 
 }  // namespace
@@ -120,6 +127,7 @@ RunOutcome run_bulletin(const BulletinCommand& command, const RunDay& day,
                         const RunLocations& locations, OpenFiles& files, Console& console,
                         Keyboard& keyboard) {
   BulletinRun run(command, day, locations, files);
+  run.take_bulletin();
   run.write_header();
   // The failure trap: armed from here to the end of the run.
   try {

@@ -13,6 +13,7 @@ enum class RunOutcome { completed, data_file_failure };
 
 // The fixed location each failing step of a run carries.
 struct RunLocations {
+  Location bulletin_take, bulletin_release;
   Location header_create, header_write, header_close;
   Location occasion_open, occasion_read, occasion_close, occasion_line;
   Location entries_open, entries_write, entries_close;
@@ -20,10 +21,11 @@ struct RunLocations {
   Location report_close_files;
 };
 
-// One bulletin run for the given day: the header, a pass over the month file
-// and one over the local file, each appending today's entry lines, then the
-// trailer. Failures before the first pass are thrown; every later one ends in
-// the data-file failure report, and only a failure of that report is thrown.
+// One bulletin run for the given day: the bulletin file taken for this run
+// alone, the header, a pass over the month file and one over the local file,
+// each appending today's entry lines, then the trailer, and the bulletin let go. Failures before
+// the first pass are thrown; every later one ends in the data-file failure report, and only a
+// failure of that report is thrown.
 RunOutcome run_bulletin(const BulletinCommand& command, const RunDay& day,
                         const RunLocations& locations, OpenFiles& files, Console& console,
                         Keyboard& keyboard);

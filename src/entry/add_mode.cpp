@@ -6,6 +6,7 @@
 #include "entry/help_screen.h"
 #include "entry/line_display.h"
 #include "entry/line_editor.h"
+#include "entry/piped_entry.h"
 
 namespace anscbbs {
 
@@ -56,29 +57,17 @@ void append_to_local_file(std::string_view entry, OpenFiles& files, const AddLoc
   files.close(file, at.close);
 }
 
-}  // namespace
-
 std::string read_piped_entry(Keyboard& keyboard) {
-  // One byte more than an entry holds, for a CR that may turn out to end the line.
-  constexpr std::size_t kept = LineEditor::max_length + 1;
-  std::string entry;
-  bool overflowed = false;
-  bool last_was_cr = false;
-  while (const std::optional<unsigned char> byte = keyboard.read_byte()) {
-    if (*byte == '\n') {
-      if (last_was_cr && !overflowed) entry.pop_back();
-      break;
-    }
-    last_was_cr = *byte == '\r';
-    if (entry.size() < kept) {
-      entry += static_cast<char>(*byte);
-    } else {
-      overflowed = true;
-    }
+  PipedEntry entry;
+  char block[64 * 1024];
+  for (;;) {
+    const std::size_t got = keyboard.read_input(block);
+    if (got == 0 || entry.feed(std::string_view(block, got))) break;
   }
-  if (entry.size() > LineEditor::max_length) entry.resize(LineEditor::max_length);
-  return entry;
+  return std::string(entry.text());
 }
+
+}  // namespace
 
 AddOutcome run_add_mode(Console& console, Keyboard& keyboard, OpenFiles& files,
                         const AddLocations& locations) {

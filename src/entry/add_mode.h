@@ -24,13 +24,9 @@ enum class AddOutcome {
 // ADD mode: the help screen, one line read from the keyboard, and that line
 // appended to local.dat with its line end. An empty line changes nothing;
 // Ctrl-C shows "*Break*" and appends nothing, and the caller ends the
-// program. Failures are thrown.
+// program. Input that is not a terminal is read as a PipedEntry. Failures are
+// thrown, and so is a Refusal of the entry or of local.dat.
 AddOutcome run_add_mode(Console& console, Keyboard& keyboard, OpenFiles& files,
                         const AddLocations& locations);
-
-// The entry from input that is not a terminal: the bytes up to the first LF
-// (a CR right before it dropped), at most 255 of them; the rest of that input
-// line is passed over. Nothing at the end of input before any byte.
-std::string read_piped_entry(Keyboard& keyboard);
 
 }  // namespace anscbbs

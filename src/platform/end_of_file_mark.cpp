@@ -1,11 +1,45 @@
 #include "platform/end_of_file_mark.h"
 
+#include <algorithm>
+#include <string>
+
 namespace anscbbs {
 
 std::size_t append_position(std::string_view last_bytes, std::size_t file_size) {
   const std::size_t mark = last_bytes.find(end_of_file_mark);
   if (mark == std::string_view::npos) return file_size;
   return file_size - last_bytes.size() + mark;
+}
+
+EndMarkHidesBytes::EndMarkHidesBytes(std::string_view file, std::size_t offset)
+    : Refusal(std::string(file) + ": an end-of-file mark (1Ah) at byte " + std::to_string(offset) +
+              " hides what follows it; nothing was added"),
+      offset_(offset) {}
+
+void WholeLinePlace::feed(std::string_view bytes) {
+  if (!first_mark_) {
+    const std::size_t mark = bytes.find(end_of_file_mark);
+    const std::string_view before = bytes.substr(0, mark);
+    if (!before.empty()) last_before_mark_ = before.back();
+    if (mark != std::string_view::npos) {
+      first_mark_ = size_ + mark;
+      size_ += mark;
+      bytes.remove_prefix(mark);
+    } else {
+      size_ += bytes.size();
+      return;
+    }
+  }
+  if (std::ranges::any_of(bytes, [](char c) { return c != end_of_file_mark; })) {
+    bytes_after_mark_ = true;
+  }
+  size_ += bytes.size();
+}
+
+WholeLinePlace::Place WholeLinePlace::place(std::string_view file) const {
+  if (first_mark_ && bytes_after_mark_) throw EndMarkHidesBytes(file, *first_mark_);
+  const bool line_ended = last_before_mark_ == '\r' || last_before_mark_ == '\n';
+  return {first_mark_.value_or(size_), !line_ended};
 }
 
 }  // namespace anscbbs

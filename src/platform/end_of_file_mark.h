@@ -1,17 +1,56 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
+
+#include "platform/refusal.h"
 
 namespace anscbbs {
 
-// Appending starts at the first end-of-file mark (1Ah) among a file's last
-// end_mark_window bytes, or at its end when there is none there.
+// Reading a text file stops at its first end-of-file mark (1Ah); appending
+// has to agree with that, or what it writes would never be read.
 inline constexpr char end_of_file_mark = '\x1A';
 inline constexpr std::size_t end_mark_window = 128;
 
-// The writing position in a file of file_size bytes, given its last
-// min(file_size, end_mark_window) bytes.
+// The writing position of a plain append (the bulletin's own steps) in a
+// file of file_size bytes, given its last min(file_size, end_mark_window)
+// bytes: the first 1Ah among them, or the end.
 std::size_t append_position(std::string_view last_bytes, std::size_t file_size);
+
+// A whole line added to an occasion file would be hidden behind an
+// end-of-file mark that is followed by more than a padding of marks, or would
+// bring the bytes hidden there back.
+class EndMarkHidesBytes : public Refusal {
+ public:
+  EndMarkHidesBytes(std::string_view file, std::size_t offset);
+  std::size_t offset() const { return offset_; }  // of the first 1Ah, from 0
+
+ private:
+  std::size_t offset_;
+};
+
+// Where a whole line is appended: at the first 1Ah of a file that ends in a
+// run of them (a file padded to a block), else at the end; with a line end in
+// front when the byte before the position does not end a line. Fed the
+// file's bytes in order; place() throws EndMarkHidesBytes when anything but
+// 1Ah follows the first 1Ah.
+class WholeLinePlace {
+ public:
+  void feed(std::string_view bytes);
+
+  struct Place {
+    std::size_t position;
+    bool needs_line_end;
+  };
+  // file names the file in the refusal.
+  Place place(std::string_view file) const;
+
+ private:
+  std::size_t size_ = 0;
+  std::optional<std::size_t> first_mark_;
+  bool bytes_after_mark_ = false;
+  char last_before_mark_ = '\n';  // as if a line had just ended: an empty file needs none
+};
 
 }  // namespace anscbbs

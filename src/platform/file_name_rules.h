@@ -14,6 +14,9 @@ namespace anscbbs {
 // or a colon; "Device unavailable" for a drive letter ("A:"), as there are none.
 void check_file_name(std::string_view path, Location where);
 
+// Whether two names are equal when letter case (A-Z, a-z) is not looked at.
+bool equal_without_case(std::string_view a, std::string_view b);
+
 // The entry of a directory that names the same file as name on a file
 // system that ignores letter case: name itself when present, else the first
 // entry in byte order equal to it without regard to case.

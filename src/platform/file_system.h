@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <span>
 #include <string_view>
@@ -10,11 +11,18 @@ namespace anscbbs {
 
 using FileHandle = int;
 
+// The longest wait for a file that another run holds locked.
+inline constexpr std::chrono::seconds lock_wait_limit{10};
+
 enum class AppendMode {
+  // Writing starts at the first end-of-file mark (1Ah) among the file's last
+  // 128 bytes, or at its end.
   plain,
-  // Held under an exclusive lock from finding the writing position to the
-  // close; a write or sync that fails puts the file back as it was, so the
-  // file ends up with the whole new bytes or none of them.
+  // For lines added to an occasion file: only a regular file; held under an
+  // exclusive lock from finding the writing position to the close; writing
+  // starts where reading the file stops (WholeLinePlace), on a line of its
+  // own; a write or sync that fails puts the file back as it was, so the file
+  // ends up with the whole new bytes or none of them.
   whole_lines,
 };
 
@@ -28,9 +36,12 @@ class FileSystem {
   virtual FileHandle open_for_reading(std::string_view name, Location where) = 0;
   // Empties a file that exists; creates one that does not.
   virtual FileHandle create_for_writing(std::string_view path, Location where) = 0;
-  // Creates the file when absent; writing starts at the first end-of-file
-  // mark (1Ah) among its last 128 bytes, or at its end.
+  // Creates the file when absent; where writing starts is the mode's.
   virtual FileHandle open_for_appending(std::string_view path, AppendMode mode, Location where) = 0;
+  // The file for this process alone, until the handle is closed: created when
+  // absent, not emptied, held under an exclusive lock that other runs wait
+  // for, at most lock_wait_limit, before they fail with "Path/File access error".
+  virtual FileHandle take_exclusively(std::string_view path, Location where) = 0;
   // Returns 0 at the end of the file.
   virtual std::size_t read(FileHandle file, std::span<char> into, Location where) = 0;
   // Writes all the bytes or throws.

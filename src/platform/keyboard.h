@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <span>
 
 #include "platform/key.h"
 
@@ -26,9 +28,9 @@ class Keyboard {
   virtual void wait_for_key() = 0;
   // The next key for the line editor; nothing at the end of input.
   virtual std::optional<Key> read_key() = 0;
-  // The next byte as it comes, for input that is not a terminal; nothing at
-  // the end of input.
-  virtual std::optional<unsigned char> read_byte() = 0;
+  // The next bytes as they come, for input that is not a terminal, at most
+  // into.size(); 0 at the end of input.
+  virtual std::size_t read_input(std::span<char> into) = 0;
   virtual void set_input_mode(InputMode mode) = 0;
 };
 

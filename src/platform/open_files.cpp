@@ -22,6 +22,12 @@ FileHandle OpenFiles::open_for_appending(std::string_view path, AppendMode mode,
   return file;
 }
 
+FileHandle OpenFiles::take_exclusively(std::string_view path, Location where) {
+  const FileHandle file = file_system_.take_exclusively(path, where);
+  buffers_[file];
+  return file;
+}
+
 std::size_t OpenFiles::read(FileHandle file, std::span<char> into, Location where) {
   return file_system_.read(file, into, where);
 }

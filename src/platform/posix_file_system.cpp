@@ -16,6 +16,7 @@
 #include "platform/descriptor_io.h"
 #include "platform/end_of_file_mark.h"
 #include "platform/file_name_rules.h"
+#include "platform/file_system.h"
 #include "platform/system_error_text.h"
 
 namespace anscbbs {
@@ -88,18 +89,64 @@ bool write_fully_at(int fd, const char* bytes, std::size_t count, off_t at) {
   return true;
 }
 
-// An ADD run holds its exclusive lock only while it writes one line; waiting
-// for it keeps a half-written line out of the bulletin. A lock held longer
-// than that by anything else is not worth a hung nightly run: read anyway.
-constexpr std::chrono::milliseconds lock_wait_limit{1000};
+// An ADD run holds its exclusive lock only while it writes one line;
+// waiting for it keeps a half-written line out of the bulletin. A lock held
+// longer than that by anything else is not worth a hung nightly run: read anyway.
+constexpr std::chrono::milliseconds shared_lock_wait_limit{1000};
 constexpr std::chrono::milliseconds lock_retry_interval{10};
 
-void share_lock(int fd) {
-  for (auto waited = std::chrono::milliseconds{0}; waited < lock_wait_limit;
-       waited += lock_retry_interval) {
-    if (flock(fd, LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
+enum class Locked { yes, unsupported, timed_out };
+
+// flock with a bounded wait. A file system without locks (some network and
+// FUSE ones) is used without them rather than refused.
+Locked lock_within(int fd, int operation, std::chrono::milliseconds limit) {
+  for (auto waited = std::chrono::milliseconds{0};; waited += lock_retry_interval) {
+    if (flock(fd, operation | LOCK_NB) == 0) return Locked::yes;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return Locked::unsupported;
+    if (waited >= limit) return Locked::timed_out;
     std::this_thread::sleep_for(lock_retry_interval);
   }
+}
+
+// Run as root, the program follows no symbolic link that someone else could
+// have planted: only links owned by root or by the user who started it, as
+// the kernel's rule for sticky folders has it.
+void refuse_planted_links(const std::string& path, Location where) {
+  if (geteuid() != 0) return;
+  std::size_t end = path.starts_with('/') ? 1 : 0;
+  while (end <= path.size()) {
+    end = std::min(path.find('/', end), path.size());
+    const std::string prefix = path.substr(0, end);
+    struct stat info;
+    if (!prefix.empty() && prefix != "/" && lstat(prefix.c_str(), &info) == 0 &&
+        S_ISLNK(info.st_mode) && info.st_uid != 0 && info.st_uid != getuid()) {
+      fail(EACCES, where);
+    }
+    ++end;
+  }
+}
+
+// The path as the file is found, planted links refused.
+std::string resolve(std::string_view path, Location where) {
+  std::string resolved = resolve_case_blind(path);
+  refuse_planted_links(resolved, where);
+  return resolved;
+}
+
+// Where a whole line goes, from the file's bytes; fd is open for reading.
+WholeLinePlace::Place whole_line_place(int fd, off_t size, std::string_view path) {
+  WholeLinePlace place;
+  char block[64 * 1024];
+  for (off_t at = 0; at < size;) {
+    const auto count = static_cast<std::size_t>(std::min<off_t>(sizeof block, size - at));
+    if (!read_fully_at(fd, block, count, at)) {
+      throw std::system_error(errno ? errno : EIO, std::generic_category());
+    }
+    place.feed(std::string_view(block, count));
+    at += static_cast<off_t>(count);
+  }
+  return place.place(path);
 }
 
 }  // namespace
@@ -131,28 +178,37 @@ std::string resolve_case_blind(std::string_view path) {
 PosixFileSystem::~PosixFileSystem() = default;
 
 FileHandle PosixFileSystem::open_for_reading(std::string_view name, Location where) {
-  const int fd = open_now(resolve_case_blind(name), O_RDONLY, where);
+  const int fd = open_now(resolve(name, where), O_RDONLY, where);
   struct stat info;
   if (fstat(fd, &info) != 0) close_and_fail(fd, errno, where);
   // Only a regular file is an occasion file: a directory, a FIFO or a device
   // would hang the run or feed it endless bytes.
   if (S_ISDIR(info.st_mode)) close_and_fail(fd, EISDIR, where);
   if (!S_ISREG(info.st_mode)) close_and_fail(fd, ENODEV, where);
-  share_lock(fd);
+  lock_within(fd, LOCK_SH, shared_lock_wait_limit);
   return fd;
 }
 
 FileHandle PosixFileSystem::create_for_writing(std::string_view path, Location where) {
   check_file_name(path, where);
-  return open_now(resolve_case_blind(path), O_WRONLY | O_CREAT | O_TRUNC, where);
+  return open_now(resolve(path, where), O_WRONLY | O_CREAT | O_TRUNC, where);
+}
+
+FileHandle PosixFileSystem::take_exclusively(std::string_view path, Location where) {
+  check_file_name(path, where);
+  const int fd = open_now(resolve(path, where), O_WRONLY | O_CREAT, where);
+  if (lock_within(fd, LOCK_EX, lock_wait_limit) == Locked::timed_out) {
+    close_and_fail(fd, EACCES, where);
+  }
+  return fd;
 }
 
 FileHandle PosixFileSystem::open_for_appending(std::string_view path, AppendMode mode,
                                                Location where) {
   check_file_name(path, where);
-  const std::string resolved = resolve_case_blind(path);
-  // Finding an end-of-file mark needs the file's last bytes; a file that may
-  // be written but not read is appended to at its end.
+  const std::string resolved = resolve(path, where);
+  // Finding an end-of-file mark needs the file's bytes; a file that may be
+  // written but not read is appended to at its end.
   bool readable = true;
   int fd = try_open(resolved, O_RDWR | O_CREAT);
   if (fd < 0 && errno == EACCES) {
@@ -160,32 +216,51 @@ FileHandle PosixFileSystem::open_for_appending(std::string_view path, AppendMode
     readable = false;
   }
   if (fd < 0) fail(errno, where);
-  if (mode == AppendMode::whole_lines) {
-    int locked;
-    do {
-      locked = flock(fd, LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0) close_and_fail(fd, errno, where);
+  if (mode == AppendMode::whole_lines &&
+      lock_within(fd, LOCK_EX, lock_wait_limit) == Locked::timed_out) {
+    close_and_fail(fd, EWOULDBLOCK, where);
   }
   struct stat info;
   if (fstat(fd, &info) != 0) close_and_fail(fd, errno, where);
-  if (!S_ISREG(info.st_mode)) return fd;  // a device: no position to find
+  if (!S_ISREG(info.st_mode)) {
+    // A line sent to a FIFO or a device is gone, though it would be confirmed.
+    if (mode == AppendMode::whole_lines)
+      close_and_fail(fd, S_ISDIR(info.st_mode) ? EISDIR : ENODEV, where);
+    return fd;  // a device: no position to find
+  }
 
   off_t position = info.st_size;
-  std::string tail;
+  bool needs_line_end = false;
   if (readable && info.st_size > 0) {
-    const off_t window = std::min(info.st_size, static_cast<off_t>(end_mark_window));
-    tail.resize(static_cast<std::size_t>(window));
-    const off_t tail_start = info.st_size - window;
-    if (!read_fully_at(fd, tail.data(), tail.size(), tail_start)) {
-      close_and_fail(fd, errno ? errno : EIO, where);
+    if (mode == AppendMode::whole_lines) {
+      try {
+        const WholeLinePlace::Place place = whole_line_place(fd, info.st_size, path);
+        position = static_cast<off_t>(place.position);
+        needs_line_end = place.needs_line_end;
+      } catch (const std::system_error& error) {
+        close_and_fail(fd, error.code().value(), where);
+      } catch (const EndMarkHidesBytes&) {
+        ::close(fd);
+        throw;
+      }
+    } else {
+      const off_t window = std::min(info.st_size, static_cast<off_t>(end_mark_window));
+      std::string tail(static_cast<std::size_t>(window), '\0');
+      if (!read_fully_at(fd, tail.data(), tail.size(), info.st_size - window)) {
+        close_and_fail(fd, errno ? errno : EIO, where);
+      }
+      position = static_cast<off_t>(append_position(tail, static_cast<std::size_t>(info.st_size)));
     }
-    position = static_cast<off_t>(append_position(tail, static_cast<std::size_t>(info.st_size)));
-    // What the new bytes will overwrite, to be put back should they fail.
-    tail.erase(0, static_cast<std::size_t>(position - tail_start));
   }
   if (lseek(fd, position, SEEK_SET) < 0) close_and_fail(fd, errno, where);
-  if (mode == AppendMode::whole_lines) undo_[fd] = Undo{position, info.st_size, std::move(tail)};
+  if (mode == AppendMode::whole_lines) {
+    // What the new bytes overwrite (a padding of marks), to be put back should they fail.
+    std::string overwritten(static_cast<std::size_t>(info.st_size - position), '\0');
+    if (!read_fully_at(fd, overwritten.data(), overwritten.size(), position)) {
+      close_and_fail(fd, errno ? errno : EIO, where);
+    }
+    appends_[fd] = WholeLineAppend{position, info.st_size, std::move(overwritten), needs_line_end};
+  }
   return fd;
 }
 
@@ -198,17 +273,26 @@ std::size_t PosixFileSystem::read(FileHandle file, std::span<char> into, Locatio
 }
 
 void PosixFileSystem::undo_append(FileHandle file) {
-  const auto entry = undo_.find(file);
-  if (entry == undo_.end()) return;
-  const Undo& undo = entry->second;
+  const auto entry = appends_.find(file);
+  if (entry == appends_.end()) return;
+  const WholeLineAppend& undo = entry->second;
   write_fully_at(file, undo.overwritten.data(), undo.overwritten.size(), undo.position);
   if (ftruncate(file, undo.size) == 0) fsync(file);
   lseek(file, undo.position, SEEK_SET);
 }
 
 void PosixFileSystem::write(FileHandle file, std::span<const char> bytes, Location where) {
+  std::string_view data(bytes.data(), bytes.size());
+  std::string with_line_end;
+  if (const auto append = appends_.find(file);
+      append != appends_.end() && append->second.needs_line_end) {
+    // In the same write as the line, so that no reader sees the one without the other.
+    with_line_end = "\r\n" + std::string(data);
+    data = with_line_end;
+    append->second.needs_line_end = false;
+  }
   try {
-    write_all(file, std::string_view(bytes.data(), bytes.size()));
+    write_all(file, data);
   } catch (const std::system_error& error) {
     undo_append(file);
     fail(error.code().value(), where);
@@ -224,7 +308,7 @@ void PosixFileSystem::sync(FileHandle file, Location where) {
 }
 
 void PosixFileSystem::close(FileHandle file, Location where) {
-  undo_.erase(file);
+  appends_.erase(file);
   // The descriptor is released even when close reports an error; retrying
   // could close a descriptor opened meanwhile.
   if (::close(file) != 0 && errno != EINTR) fail(errno, where);

@@ -22,21 +22,24 @@ class PosixFileSystem final : public FileSystem {
   FileHandle open_for_reading(std::string_view name, Location where) override;
   FileHandle create_for_writing(std::string_view path, Location where) override;
   FileHandle open_for_appending(std::string_view path, AppendMode mode, Location where) override;
+  FileHandle take_exclusively(std::string_view path, Location where) override;
   std::size_t read(FileHandle file, std::span<char> into, Location where) override;
   void write(FileHandle file, std::span<const char> bytes, Location where) override;
   void sync(FileHandle file, Location where) override;
   void close(FileHandle file, Location where) override;
 
  private:
-  // What a whole-lines append needs to put the file back after a failure.
-  struct Undo {
+  // A whole-lines append: what puts the file back after a failure, and
+  // whether its first write needs a line end in front.
+  struct WholeLineAppend {
     off_t position;
     off_t size;
     std::string overwritten;
+    bool needs_line_end;
   };
   void undo_append(FileHandle file);
 
-  std::map<FileHandle, Undo> undo_;
+  std::map<FileHandle, WholeLineAppend> appends_;
 };
 
 // The path with each component that does not exist as given replaced by an

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <system_error>
 
+#include "platform/descriptor_io.h"
 #include "platform/system_error_text.h"
 
 namespace anscbbs {
@@ -78,9 +80,20 @@ void TerminalKeyboard::set_input_mode(InputMode mode) {
   }
 }
 
+std::size_t TerminalKeyboard::read_input(std::span<char> into) {
+  if (at_end_) return 0;
+  try {
+    const std::size_t got = read_some(STDIN_FILENO, into);
+    if (got == 0) at_end_ = true;
+    return got;
+  } catch (const std::system_error& error) {
+    throw Failure(failure_text_for_error(error.code().value()), read_at_);
+  }
+}
+
 void TerminalKeyboard::wait_for_key() {
   if (!terminal_) {
-    read_byte();
+    read_byte_within(std::nullopt);
     return;
   }
   const RawKeys raw(*this);

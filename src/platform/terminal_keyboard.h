@@ -20,7 +20,7 @@ class TerminalKeyboard final : public Keyboard {
   void discard_typeahead() override;
   void wait_for_key() override;
   std::optional<Key> read_key() override;
-  std::optional<unsigned char> read_byte() override { return read_byte_within(std::nullopt); }
+  std::size_t read_input(std::span<char> into) override;
   void set_input_mode(InputMode mode) override;
 
  private:

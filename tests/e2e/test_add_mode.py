@@ -327,7 +327,11 @@ class PipedAddTest(unittest.TestCase):
         cases = [
             ("LF", None, b"B0305     Ann\n", crlf(ANN)),
             ("no line end", None, b"B0305     Ann", crlf(ANN)),
-            ("a CR inside the line kept", None, b"B0305     A\rnn\n", crlf("B0305     A\rnn")),
+            ("a CR inside the line dropped", None, b"B0305     A\rnn\n", crlf(ANN)),
+            ("an end-of-file mark dropped", None, b"B0305     Ann\x1a\n", crlf(ANN)),
+            ("escape sequences dropped", None, b"B0305     \x1b[31mAnn\x1b[0m\n",
+             crlf("B0305     [31mAnn[0m")),
+            ("a tab to the next multiple of 8", None, b"B0305\tAnn\n", crlf("B0305   Ann")),
             ("lower case kept", None, b"b0305     ann\n", crlf("b0305     ann")),
             ("blanks only", None, b"   \n", crlf("   ")),
             ("first line only", None, b"B0305     Ann\nS0306     Bob\n", crlf(ANN)),
@@ -338,13 +342,10 @@ class PipedAddTest(unittest.TestCase):
              crlf("B0101     Old", ANN)),
             ("at the first of several marks", crlf("B0101     Old") + b"\x1a" * 5,
              b"B0305     Ann\n", crlf("B0101     Old", ANN)),
-            ("nothing behind the mark cut off", crlf("B0101     Old") + b"\x1a" + b"z" * 30,
-             b"B0305     Ann\n", crlf("B0101     Old", ANN) + b"z" * 16),
+            ("padded with marks past the last 128 bytes", crlf("B0101     Old") + b"\x1a" * 1009,
+             b"B0305     Ann\n", crlf("B0101     Old", ANN) + b"\x1a" * (1009 - 15)),
             ("file ending without a line end", b"B0101     Old", b"B0305     Ann\n",
-             b"B0101     Old" + crlf(ANN)),
-            ("a mark before the last 128 bytes is no end",
-             b"\x1a" + crlf("B0101     " + "o" * 200), b"B0305     Ann\n",
-             b"\x1a" + crlf("B0101     " + "o" * 200, ANN)),
+             crlf("B0101     Old", ANN)),
         ]
         for name, existing, stdin, expected in cases:
             with self.subTest(name):
@@ -356,6 +357,52 @@ class PipedAddTest(unittest.TestCase):
                 self.assertEqual(folder.read("local.dat"), expected)
                 self.assertEqual(result.stdout, expected_piped_output(True))
                 self.assertEqual(folder.listing(), ["local.dat"])
+
+    def test_lines_that_no_bulletin_would_show_are_refused(self):
+        # A mark with more than marks after it: the line would land behind
+        # what reading takes, or bring the hidden bytes back.
+        cases = [
+            ("text after the mark", crlf("B0101     Old") + b"\x1a" + b"z" * 30, 15),
+            ("a mark before the last 128 bytes", b"\x1a" + crlf("B0101     " + "o" * 200), 0),
+            ("a hidden line", crlf("B0101     a") + b"\x1a" + crlf("S0305     ghost line"), 13),
+        ]
+        for name, existing, offset in cases:
+            with self.subTest(name):
+                folder = screen.TempFolder(self)
+                folder.write("local.dat", existing)
+                result = screen.run_piped(["add"], folder.path, stdin=b"B0305     Ann\n")
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(folder.read("local.dat"), existing)
+                self.assertNotIn(CONFIRMATION.encode(), result.stdout)
+                self.assertEqual(
+                    result.stderr,
+                    b"anscbbs: local.dat: an end-of-file mark (1Ah) at byte %d hides what "
+                    b"follows it; nothing was added\n" % offset)
+
+    def test_local_file_that_is_not_a_regular_file_is_refused(self):
+        for name in ["fifo", "link to /dev/null"]:
+            with self.subTest(name):
+                folder = screen.TempFolder(self)
+                path = os.path.join(folder.path, "local.dat")
+                if name == "fifo":
+                    os.mkfifo(path)
+                else:
+                    os.symlink("/dev/null", path)
+                result = screen.run_piped(["add"], folder.path, stdin=b"B0305     Ann\n")
+                self.assertEqual(result.returncode, 1)
+                self.assertNotIn(CONFIRMATION.encode(), result.stdout)
+                self.assertIn(b"Device unavailable in line No line number in module ANSCMAIN",
+                              result.stdout)
+
+    def test_endless_input_without_a_line_end_is_refused(self):
+        folder = screen.TempFolder(self)
+        with open("/dev/zero", "rb") as zeros:
+            result = screen.run_piped(["add"], folder.path, stdin=zeros, timeout=60)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(
+            result.stderr,
+            b"anscbbs: the entry has no line end in its first 1 MiB; nothing was added\n")
+        self.assertEqual(folder.listing(), [])
 
     def test_empty_piped_entry_creates_nothing(self):
         for name, stdin in [("end of input", b""), ("empty line", b"\n")]:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -64,11 +65,13 @@ class FakeKeyboard final : public Keyboard {
   }
   void set_input_mode(InputMode mode) override { raw = mode == InputMode::raw; }
   bool raw = false;
-  std::optional<unsigned char> read_byte() override {
-    if (bytes.empty()) return std::nullopt;
-    const auto byte = static_cast<unsigned char>(bytes.front());
-    bytes.erase(0, 1);
-    return byte;
+  // At most block_size bytes a read, so that lines are cut across reads.
+  std::size_t block_size = 7;
+  std::size_t read_input(std::span<char> into) override {
+    const std::size_t got = std::min({into.size(), bytes.size(), block_size});
+    std::copy_n(bytes.data(), got, into.data());
+    bytes.erase(0, got);
+    return got;
   }
 };
 

@@ -60,12 +60,30 @@ FileHandle MemoryFileSystem::open_for_appending(std::string_view path, AppendMod
   }
   if (std::ranges::count(directories, path) > 0) throw Failure("Path/File access error", where);
   const std::string& content = files[std::string(path)];
-  const std::size_t window = std::min(content.size(), end_mark_window);
-  const std::size_t position =
-      append_position(std::string_view(content).substr(content.size() - window), content.size());
-  std::optional<Undo> undo;
-  if (mode == AppendMode::whole_lines) undo = Undo{position, content.substr(position)};
-  open_[next_handle_] = {std::string(path), position, std::move(undo)};
+  if (mode == AppendMode::plain) {
+    const std::size_t window = std::min(content.size(), end_mark_window);
+    const std::size_t position =
+        append_position(std::string_view(content).substr(content.size() - window), content.size());
+    open_[next_handle_] = {std::string(path), position, std::nullopt};
+    return next_handle_++;
+  }
+  WholeLinePlace finder;
+  finder.feed(content);
+  const WholeLinePlace::Place place = finder.place(path);
+  open_[next_handle_] = {std::string(path), place.position,
+                         Undo{place.position, content.substr(place.position)},
+                         place.needs_line_end};
+  return next_handle_++;
+}
+
+FileHandle MemoryFileSystem::take_exclusively(std::string_view path, Location where) {
+  if (auto failing = count(Call::take_exclusively, path, where)) {
+    throw Failure(failing->text, where);
+  }
+  if (std::ranges::count(directories, path) > 0) throw Failure("Path/File access error", where);
+  const std::string name(path);
+  files[name];
+  open_[next_handle_] = {name, 0, std::nullopt};
   return next_handle_++;
 }
 
@@ -83,7 +101,13 @@ void MemoryFileSystem::write(FileHandle file, std::span<const char> bytes, Locat
   Open& open = handle(file);
   const std::optional<FailurePlan> failing = count(Call::write, open.name, where);
   log.back().bytes = bytes.size();
+  std::string with_line_end;
   std::string_view data(bytes.data(), bytes.size());
+  if (open.needs_line_end) {
+    with_line_end = "\r\n" + std::string(data);
+    data = with_line_end;
+    open.needs_line_end = false;
+  }
   if (failing) {
     data = data.substr(0, static_cast<std::size_t>(std::floor(static_cast<double>(data.size()) *
                                                               failing->written_share)));

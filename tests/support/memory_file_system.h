@@ -18,6 +18,7 @@ class MemoryFileSystem final : public FileSystem {
     open_for_reading,
     create_for_writing,
     open_for_appending,
+    take_exclusively,
     read,
     write,
     sync,
@@ -81,6 +82,7 @@ class MemoryFileSystem final : public FileSystem {
   FileHandle open_for_reading(std::string_view name, Location where) override;
   FileHandle create_for_writing(std::string_view path, Location where) override;
   FileHandle open_for_appending(std::string_view path, AppendMode mode, Location where) override;
+  FileHandle take_exclusively(std::string_view path, Location where) override;
   std::size_t read(FileHandle file, std::span<char> into, Location where) override;
   void write(FileHandle file, std::span<const char> bytes, Location where) override;
   void sync(FileHandle file, Location where) override;
@@ -97,6 +99,7 @@ class MemoryFileSystem final : public FileSystem {
     std::string name;
     std::size_t position;
     std::optional<Undo> undo;
+    bool needs_line_end = false;  // a whole-lines append's first write puts CR LF in front
   };
   // The planned failure this call meets, if any.
   std::optional<FailurePlan> count(Call call, std::string_view name, Location where);
