@@ -1,6 +1,7 @@
-// The fast reading of occasion files held to a plain model of the rules:
-// every way of scanning bytes, the keyed cutting that leaves most lines
-// unseen, and the packed store of selected lines.
+// The fast reading of occasion files held to a plain model of the rules,
+// written out here byte by byte without the code under test: every way of
+// scanning bytes, the keyed cutting that leaves most lines unseen, the
+// selection by key and weekday mark, and the packed store of selected lines.
 
 #include <gtest/gtest.h>
 
@@ -42,12 +43,31 @@ std::optional<Lines> model_lines(std::string_view file) {
   return lines;
 }
 
+// The selection rules in their order, for one line: the four characters from
+// column 2 against the key, then the mark in column 10 (index 9) against the
+// weekday index (0 = Saturday). Returns the line as the selection keeps it.
+std::optional<std::string> model_select(std::string line, std::string_view key, int weekday) {
+  if (line.size() < 5) return std::nullopt;
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (line[1 + i] != key[i]) return std::nullopt;
+  }
+  const bool has_mark = line.size() >= 10;
+  const char mark = has_mark ? line[9] : '\0';
+  if (has_mark && (mark == ' ' || mark == 'C')) return line;
+  if (has_mark && mark == '7') line[9] = '0';
+  // A digit's value after that change; 0 for any other character and for none.
+  const char now = has_mark ? line[9] : '\0';
+  const int value = now >= '0' && now <= '9' ? now - '0' : 0;
+  if (value == weekday && mark != 'C') return line;
+  return std::nullopt;
+}
+
 std::optional<Lines> model_selection(std::string_view file, std::string_view key, int weekday) {
   const auto lines = model_lines(file);
   if (!lines) return std::nullopt;
   Lines selected;
   for (const std::string& line : *lines) {
-    if (auto kept = select_occasion_line(line, key, weekday)) selected.push_back(*kept);
+    if (auto kept = model_select(line, key, weekday)) selected.push_back(*kept);
   }
   return selected;
 }
