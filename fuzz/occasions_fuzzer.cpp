@@ -230,7 +230,6 @@ void check_cutter(std::string_view file, std::size_t block, std::string_view key
   for (std::string_view line : selection.selected()) streamed.emplace_back(line);
   check(streamed == expected, "the streaming selection keeps the selected lines in order");
   check(selection.selected().size() == expected.size(), "the selection counts its lines");
-  check(selection.selected().take_strings() == expected, "the selected lines as strings");
 }
 
 // Every scan the build offers finds what the plainest one finds, and reads

@@ -278,9 +278,6 @@ TEST(OccasionReading, SelectedLinesKeepOrderBytesAndTheSevenAsZero) {
   }
   EXPECT_EQ(lines.size(), expected.size());
   EXPECT_EQ(Lines(lines.begin(), lines.end()), expected);
-  EXPECT_EQ(lines.take_strings(), expected);
-  EXPECT_TRUE(lines.empty());
-  EXPECT_EQ(lines.begin(), lines.end());
 }
 
 }  // namespace

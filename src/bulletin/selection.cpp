@@ -70,23 +70,6 @@ SelectedLines::const_iterator& SelectedLines::const_iterator::operator++() {
   return *this;
 }
 
-std::vector<std::string> SelectedLines::take_strings() {
-  std::vector<std::string> strings;
-  strings.reserve(count_);
-  for (Chunk& chunk : chunks_) {
-    for (std::size_t offset = 0; offset < chunk.used;) {
-      const char* at = chunk.bytes.get() + offset;
-      const std::size_t length = stored_length(at);
-      strings.emplace_back(at + length_size, length);
-      offset += length_size + length;
-    }
-    chunk.bytes.reset();
-  }
-  chunks_.clear();
-  count_ = 0;
-  return strings;
-}
-
 bool OccasionFileSelection::feed(std::string_view block) {
   // Lines whose columns 2-5 are not today's key are passed over unseen.
   return cutter_.feed_keyed(block, key_, [this](std::string_view line) {

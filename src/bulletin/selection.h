@@ -85,9 +85,6 @@ class SelectedLines {
   const_iterator begin() const;
   const_iterator end() const;
 
-  // The lines as separate strings; the chunks are let go as they are copied.
-  std::vector<std::string> take_strings();
-
  private:
   static constexpr std::size_t chunk_size = 64 * 1024;
   static_assert(chunk_size >= 2 + OccasionLineCutter::max_line_length);
