@@ -7,18 +7,22 @@
 
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "bulletin/occasion_lines.h"
-#include "bulletin/selection.h"
+#include "bulletin/line_scanners.h"
+#include "bulletin/occasion_file_selection.h"
+#include "bulletin/occasion_line_cutter.h"
+#include "bulletin/occasion_line_format.h"
+#include "bulletin/selected_lines.h"
 #include "platform/failure.h"
 
 namespace anscbbs {
 namespace {
 
 using Lines = std::vector<std::string>;
-constexpr std::size_t limit = OccasionLineCutter::max_line_length;
+constexpr std::size_t limit = max_line_length;
 
 // The rules for cutting, one byte at a time; nothing when a line is too long.
 std::optional<Lines> model_lines(std::string_view file) {
@@ -243,12 +247,12 @@ TEST(OccasionReading, EveryScannerFindsWhatTheBytesHold) {
       for (int calls = 0; from_here != complete_at - 1; ++calls) {
         ASSERT_LT(calls, 1000);
         LineSpan spans[3];
-        const std::size_t found =
-            scanner.find_key_lines(from_here, complete_at, plain.data() + plain.size(), '0', '5',
-                                   spans, std::size(spans), &from_here);
-        for (std::size_t i = 0; i < found; ++i) {
+        const KeyLinesFound found = scanner.find_key_lines(
+            {from_here, complete_at, plain.data() + plain.size(), '0', '5'}, std::span(spans));
+        for (std::size_t i = 0; i < found.count; ++i) {
           found_lines.emplace_back(spans[i].start - plain.data(), spans[i].end - plain.data());
         }
+        from_here = found.next;
       }
       ASSERT_EQ(found_lines, expected_lines);
     }
