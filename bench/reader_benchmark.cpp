@@ -15,7 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "bulletin/selection.h"
+#include "bulletin/occasion_file_selection.h"
+#include "bulletin/occasion_line_cutter.h"
 #include "occasion_generator.h"
 
 namespace {

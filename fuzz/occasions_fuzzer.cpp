@@ -27,9 +27,12 @@
 #include "app/general_failure_report.h"
 #include "app/locations.h"
 #include "bulletin/bulletin_layout.h"
-#include "bulletin/occasion_lines.h"
+#include "bulletin/line_scanners.h"
+#include "bulletin/occasion_file_selection.h"
+#include "bulletin/occasion_line_cutter.h"
+#include "bulletin/occasion_line_format.h"
 #include "bulletin/run_sequence.h"
-#include "bulletin/selection.h"
+#include "bulletin/todays_selection.h"
 #include "invariant.h"
 #include "support/fake_terminal.h"
 #include "support/memory_file_system.h"
@@ -173,9 +176,9 @@ void check_cutter(std::string_view file, std::size_t block, std::string_view key
   const bool whole_ok = cut(file, file.size() + 1, Cutting::plain, key, whole);
   const bool pieces_ok = cut(file, step, Cutting::plain, key, pieces);
   check(whole_ok == pieces_ok && whole == pieces, "lines do not depend on the blocks");
-  if (!whole_ok) check(file.size() > OccasionLineCutter::max_line_length, "only long lines fail");
+  if (!whole_ok) check(file.size() > max_line_length, "only long lines fail");
   for (const std::string& line : whole) {
-    check(line.size() <= OccasionLineCutter::max_line_length, "a line within the limit");
+    check(line.size() <= max_line_length, "a line within the limit");
     check(line.find_first_of(std::string_view("\r\n\0\x1A", 4)) == std::string::npos,
           "a line holds no line end, 00h or 1Ah");
   }
@@ -230,7 +233,6 @@ void check_cutter(std::string_view file, std::size_t block, std::string_view key
   for (std::string_view line : selection.selected()) streamed.emplace_back(line);
   check(streamed == expected, "the streaming selection keeps the selected lines in order");
   check(selection.selected().size() == expected.size(), "the selection counts its lines");
-  check(selection.selected().take_strings() == expected, "the selected lines as strings");
 }
 
 // Every scan the build offers finds what the plainest one finds, and reads
@@ -263,16 +265,15 @@ void check_scanners(std::string_view input, std::size_t room, char fourth, char 
     std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> found;
     std::vector<LineSpan> spans(room);
     while (from != complete - 1) {
-      const char* next = nullptr;
-      const std::size_t count = scanner.find_key_lines(from, complete, lines_bytes.end(), fourth,
-                                                       fifth, spans.data(), room, &next);
-      check(count <= room, "no more lines than room");
-      check(next > from && next <= complete - 1, "the search goes on");
-      for (std::size_t i = 0; i < count; ++i) {
+      const KeyLinesFound lines =
+          scanner.find_key_lines({from, complete, lines_bytes.end(), fourth, fifth}, spans);
+      check(lines.count <= room, "no more lines than room");
+      check(lines.next > from && lines.next <= complete - 1, "the search goes on");
+      for (std::size_t i = 0; i < lines.count; ++i) {
         found.emplace_back(spans[i].start - lines_bytes.begin(),
                            spans[i].end - lines_bytes.begin());
       }
-      from = next;
+      from = lines.next;
     }
     return found;
   };

@@ -1,23 +1,28 @@
-// The fast reading of occasion files held to a plain model of the rules:
-// every way of scanning bytes, the keyed cutting that leaves most lines
-// unseen, and the packed store of selected lines.
+// The fast reading of occasion files held to a plain model of the rules,
+// written out here byte by byte without the code under test: every way of
+// scanning bytes, the keyed cutting that leaves most lines unseen, the
+// selection by key and weekday mark, and the packed store of selected lines.
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "bulletin/occasion_lines.h"
-#include "bulletin/selection.h"
+#include "bulletin/line_scanners.h"
+#include "bulletin/occasion_file_selection.h"
+#include "bulletin/occasion_line_cutter.h"
+#include "bulletin/occasion_line_format.h"
+#include "bulletin/selected_lines.h"
 #include "platform/failure.h"
 
 namespace anscbbs {
 namespace {
 
 using Lines = std::vector<std::string>;
-constexpr std::size_t limit = OccasionLineCutter::max_line_length;
+constexpr std::size_t limit = max_line_length;
 
 // The rules for cutting, one byte at a time; nothing when a line is too long.
 std::optional<Lines> model_lines(std::string_view file) {
@@ -42,12 +47,31 @@ std::optional<Lines> model_lines(std::string_view file) {
   return lines;
 }
 
+// The selection rules in their order, for one line: the four characters from
+// column 2 against the key, then the mark in column 10 (index 9) against the
+// weekday index (0 = Saturday). Returns the line as the selection keeps it.
+std::optional<std::string> model_select(std::string line, std::string_view key, int weekday) {
+  if (line.size() < 5) return std::nullopt;
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (line[1 + i] != key[i]) return std::nullopt;
+  }
+  const bool has_mark = line.size() >= 10;
+  const char mark = has_mark ? line[9] : '\0';
+  if (has_mark && (mark == ' ' || mark == 'C')) return line;
+  if (has_mark && mark == '7') line[9] = '0';
+  // A digit's value after that change; 0 for any other character and for none.
+  const char now = has_mark ? line[9] : '\0';
+  const int value = now >= '0' && now <= '9' ? now - '0' : 0;
+  if (value == weekday && mark != 'C') return line;
+  return std::nullopt;
+}
+
 std::optional<Lines> model_selection(std::string_view file, std::string_view key, int weekday) {
   const auto lines = model_lines(file);
   if (!lines) return std::nullopt;
   Lines selected;
   for (const std::string& line : *lines) {
-    if (auto kept = select_occasion_line(line, key, weekday)) selected.push_back(*kept);
+    if (auto kept = model_select(line, key, weekday)) selected.push_back(*kept);
   }
   return selected;
 }
@@ -223,12 +247,12 @@ TEST(OccasionReading, EveryScannerFindsWhatTheBytesHold) {
       for (int calls = 0; from_here != complete_at - 1; ++calls) {
         ASSERT_LT(calls, 1000);
         LineSpan spans[3];
-        const std::size_t found =
-            scanner.find_key_lines(from_here, complete_at, plain.data() + plain.size(), '0', '5',
-                                   spans, std::size(spans), &from_here);
-        for (std::size_t i = 0; i < found; ++i) {
+        const KeyLinesFound found = scanner.find_key_lines(
+            {from_here, complete_at, plain.data() + plain.size(), '0', '5'}, std::span(spans));
+        for (std::size_t i = 0; i < found.count; ++i) {
           found_lines.emplace_back(spans[i].start - plain.data(), spans[i].end - plain.data());
         }
+        from_here = found.next;
       }
       ASSERT_EQ(found_lines, expected_lines);
     }
@@ -258,9 +282,6 @@ TEST(OccasionReading, SelectedLinesKeepOrderBytesAndTheSevenAsZero) {
   }
   EXPECT_EQ(lines.size(), expected.size());
   EXPECT_EQ(Lines(lines.begin(), lines.end()), expected);
-  EXPECT_EQ(lines.take_strings(), expected);
-  EXPECT_TRUE(lines.empty());
-  EXPECT_EQ(lines.begin(), lines.end());
 }
 
 }  // namespace

@@ -1,18 +1,13 @@
 #include "bulletin/bulletin_layout.h"
 
 #include "anscbbs_version.h"
+#include "bulletin/occasion_line_format.h"
 
 namespace anscbbs {
 
 namespace {
 
 constexpr std::string_view banner_notice = "Linux edition";
-
-// Columns of an occasion line, counted from 1, as the format fixes them.
-std::string_view columns(std::string_view line, std::size_t first, std::size_t count) {
-  if (first - 1 >= line.size()) return {};
-  return line.substr(first - 1, count);
-}
 
 }  // namespace
 
@@ -34,12 +29,12 @@ std::vector<std::string> header_block(const HeaderFields& fields) {
   };
 }
 
-bool append_entry_line(std::string_view occasion_line, std::string& out) {
-  const std::string_view kind = columns(occasion_line, 1, 1);
-  const std::string_view year = columns(occasion_line, 6, 4);
-  const std::string_view mark = columns(occasion_line, 10, 1);
+bool append_entry_line(std::string_view line, std::string& out) {
+  const std::string_view kind = occasion_line::kind.in(line);
+  const std::string_view year = occasion_line::year.in(line);
+  const std::string_view mark = occasion_line::mark.in(line);
   // A line shorter than 10 characters has an empty text.
-  const std::string_view text = columns(occasion_line, 11, std::string_view::npos);
+  const std::string_view text = occasion_line::text.in(line);
   const bool no_year = year == "    ";
 
   if (mark == "C") {

@@ -7,9 +7,8 @@
 
 #include "bulletin/bulletin_layout.h"
 #include "bulletin/data_file_report.h"
+#include "bulletin/occasion_file_selection.h"
 #include "bulletin/occasion_files.h"
-#include "bulletin/occasion_lines.h"
-#include "bulletin/selection.h"
 
 namespace anscbbs {
 

@@ -1,4 +1,7 @@
-#include "bulletin/selection.h"
+#include "bulletin/selected_lines.h"
+
+#include <cstring>
+#include <span>
 
 namespace anscbbs {
 
@@ -14,23 +17,6 @@ std::size_t stored_length(const char* at) {
 
 }  // namespace
 
-std::optional<std::string> select_occasion_line(std::string_view line, std::string_view todays_key,
-                                                int weekday_index) {
-  if (!TodaysSelection(todays_key, weekday_index).selects(line)) return std::nullopt;
-  std::string selected(line);
-  if (selected.size() >= 10 && selected[9] == '7') selected[9] = '0';
-  return selected;
-}
-
-TodaysSelection::TodaysSelection(std::string_view todays_key, int weekday_index)
-    : weekday_index_(weekday_index) {
-  // A key of any other length can never equal four columns.
-  if (todays_key.size() == sizeof key_) {
-    std::memcpy(&key_, todays_key.data(), sizeof key_);
-    key_valid_ = true;
-  }
-}
-
 void SelectedLines::add(std::string_view line) {
   const std::size_t needed = length_size + line.size();
   if (chunks_.empty() || chunk_size - chunks_.back().used < needed) {
@@ -41,7 +27,7 @@ void SelectedLines::add(std::string_view line) {
   at[0] = static_cast<char>(line.size() & 0xFF);
   at[1] = static_cast<char>(line.size() >> 8);
   std::memcpy(at + length_size, line.data(), line.size());
-  if (line.size() >= 10 && at[length_size + 9] == '7') at[length_size + 9] = '0';
+  occasion_line::store_mark(std::span(at + length_size, line.size()));
   chunk.used += needed;
   ++count_;
 }
@@ -68,36 +54,6 @@ SelectedLines::const_iterator& SelectedLines::const_iterator::operator++() {
     offset_ = 0;
   }
   return *this;
-}
-
-std::vector<std::string> SelectedLines::take_strings() {
-  std::vector<std::string> strings;
-  strings.reserve(count_);
-  for (Chunk& chunk : chunks_) {
-    for (std::size_t offset = 0; offset < chunk.used;) {
-      const char* at = chunk.bytes.get() + offset;
-      const std::size_t length = stored_length(at);
-      strings.emplace_back(at + length_size, length);
-      offset += length_size + length;
-    }
-    chunk.bytes.reset();
-  }
-  chunks_.clear();
-  count_ = 0;
-  return strings;
-}
-
-bool OccasionFileSelection::feed(std::string_view block) {
-  // Lines whose columns 2-5 are not today's key are passed over unseen.
-  return cutter_.feed_keyed(block, key_, [this](std::string_view line) {
-    if (today_.selects(line)) selected_.add(line);
-  });
-}
-
-void OccasionFileSelection::finish() {
-  cutter_.finish([this](std::string_view line) {
-    if (today_.selects(line)) selected_.add(line);
-  });
 }
 
 }  // namespace anscbbs

@@ -1,7 +1,10 @@
-#include "bulletin/occasion_lines.h"
+#include "bulletin/line_scanners.h"
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
+
+#include "bulletin/occasion_line_format.h"
 
 // SSE2 is part of every x86-64 processor, and AVX2 of most made since 2013:
 // the AVX2 scans are compiled for it alone and chosen when the processor has
@@ -23,12 +26,17 @@ namespace {
 bool is_line_byte(char c) { return c == '\r' || c == '\n' || c == '\0' || c == '\x1A'; }
 bool is_line_end(char c) { return c == '\r' || c == '\n'; }
 
+// Seen from the CR or LF before a line, its column c lies c bytes on: the
+// characters sought, in the day's columns, lie this far.
+constexpr std::ptrdiff_t fourth_on = occasion_line::day.column;
+constexpr std::ptrdiff_t fifth_on = fourth_on + 1;
+
 // The key lines are looked for 64 positions at a time: one bit per position
 // for the CR and LF bytes there, and one for those of them that are followed,
-// four and five bytes on, by the two characters sought.
+// fourth_on and fifth_on bytes on, by the two characters sought.
 constexpr std::ptrdiff_t window = 64;
-// The widest look ahead of a window: columns 4-5 of a line starting at its end.
-constexpr std::ptrdiff_t window_reach = window + 5;
+// The widest look ahead of a window: the day of a line starting at its end.
+constexpr std::ptrdiff_t window_reach = window + fifth_on;
 
 std::uint64_t bit(std::ptrdiff_t i) { return std::uint64_t{1} << i; }
 
@@ -39,23 +47,24 @@ void window_masks_bytewise(const char* at, const char* readable_end, char fourth
   for (std::ptrdiff_t i = 0; i < window && at + i < readable_end; ++i) {
     if (!is_line_end(at[i])) continue;
     ends |= bit(i);
-    if (readable_end - (at + i) > 5 && at[i + 4] == fourth && at[i + 5] == fifth) {
+    if (readable_end - (at + i) > fifth_on && at[i + fourth_on] == fourth &&
+        at[i + fifth_on] == fifth) {
       candidates |= bit(i);
     }
   }
 }
 
 // Takes the lines of a window's candidates, as far as there is room; false
-// when there was not, with *next at the first candidate left. A line that
+// when there was not, with next at the first candidate left. A line that
 // goes on past the window has its end found by find_end(first, complete).
 template <const char* (*find_end)(const char*, const char*)>
 bool take_key_lines(const char* at, std::uint64_t candidates, std::uint64_t ends,
-                    const char* complete, LineSpan* lines, std::size_t room, std::size_t& found,
-                    const char** next) {
+                    const char* complete, std::span<LineSpan> lines, std::size_t& found,
+                    const char*& next) {
   while (candidates != 0) {
     const int i = std::countr_zero(candidates);
-    if (found == room) {
-      *next = at + i;
+    if (found == lines.size()) {
+      next = at + i;
       return false;
     }
     candidates &= candidates - 1;
@@ -73,10 +82,10 @@ bool take_key_lines(const char* at, std::uint64_t candidates, std::uint64_t ends
 // are found (the ends only asked for when there are candidates).
 template <std::uint64_t (*candidates_of)(const char*, char, char),
           std::uint64_t (*ends_of)(const char*), const char* (*find_end)(const char*, const char*)>
-std::size_t find_key_lines_by_windows(const char* from, const char* complete,
-                                      const char* readable_end, char fourth, char fifth,
-                                      LineSpan* lines, std::size_t room, const char** next) {
+KeyLinesFound find_key_lines_by_windows(const KeyLineSearch& search, std::span<LineSpan> lines) {
+  const auto [from, complete, readable_end, fourth, fifth] = search;
   std::size_t found = 0;
+  const char* next = nullptr;
   const char* const last = complete - 1;  // a candidate must have a line after it
   for (const char* at = from; at < last; at += window) {
     std::uint64_t candidates, ends = 0;
@@ -89,12 +98,11 @@ std::size_t find_key_lines_by_windows(const char* from, const char* complete,
     if (last - at < window) candidates &= bit(last - at) - 1;
     if (candidates == 0) continue;
     if (whole) ends = ends_of(at);
-    if (!take_key_lines<find_end>(at, candidates, ends, complete, lines, room, found, next)) {
-      return found;
+    if (!take_key_lines<find_end>(at, candidates, ends, complete, lines, found, next)) {
+      return {found, next};
     }
   }
-  *next = last;
-  return found;
+  return {found, last};
 }
 
 // The byte-by-byte forms: for the few bytes at the ends, and a plain form
@@ -179,8 +187,8 @@ std::uint64_t key_candidates_words(const char* at, char fourth, char fifth) {
     const std::uint64_t word = load_word(at + i);
     const std::uint64_t marks =
         (exact_lanes_equal(word, '\r') | exact_lanes_equal(word, '\n')) &
-        exact_lanes_equal(load_word(at + i + 4), static_cast<unsigned char>(fourth)) &
-        exact_lanes_equal(load_word(at + i + 5), static_cast<unsigned char>(fifth));
+        exact_lanes_equal(load_word(at + i + fourth_on), static_cast<unsigned char>(fourth)) &
+        exact_lanes_equal(load_word(at + i + fifth_on), static_cast<unsigned char>(fifth));
     candidates |= lane_bits(marks) << i;
   }
   return candidates;
@@ -235,8 +243,8 @@ std::uint64_t key_candidates_sse2(const char* at, char fourth, char fifth) {
   const __m128i want_fifth = _mm_set1_epi8(fifth);
   std::uint64_t candidates = 0;
   for (int i = 0; i < window; i += 16) {
-    const __m128i key = _mm_and_si128(_mm_cmpeq_epi8(load16(at + i + 4), want_fourth),
-                                      _mm_cmpeq_epi8(load16(at + i + 5), want_fifth));
+    const __m128i key = _mm_and_si128(_mm_cmpeq_epi8(load16(at + i + fourth_on), want_fourth),
+                                      _mm_cmpeq_epi8(load16(at + i + fifth_on), want_fifth));
     candidates |= mask16(_mm_and_si128(line_ends16(load16(at + i)), key), i);
   }
   return candidates;
@@ -289,38 +297,40 @@ ANSCBBS_AVX2 const char* line_end_avx2(const char* first, const char* last) {
 }
 
 // As find_key_lines_by_windows, with the window's masks from two vectors.
-ANSCBBS_AVX2 std::size_t find_key_lines_avx2(const char* from, const char* complete,
-                                             const char* readable_end, char fourth, char fifth,
-                                             LineSpan* lines, std::size_t room, const char** next) {
+ANSCBBS_AVX2 KeyLinesFound find_key_lines_avx2(const KeyLineSearch& search,
+                                               std::span<LineSpan> lines) {
+  const auto [from, complete, readable_end, fourth, fifth] = search;
   const __m256i want_fourth = _mm256_set1_epi8(fourth);
   const __m256i want_fifth = _mm256_set1_epi8(fifth);
   std::size_t found = 0;
+  const char* next = nullptr;
   const char* const last = complete - 1;
   const char* at = from;
   for (; at < last && readable_end - at >= window_reach; at += window) {
     const __m256i ends_low = line_ends32(load32(at));
     const __m256i ends_high = line_ends32(load32(at + 32));
-    const __m256i key_low = _mm256_and_si256(_mm256_cmpeq_epi8(load32(at + 4), want_fourth),
-                                             _mm256_cmpeq_epi8(load32(at + 5), want_fifth));
-    const __m256i key_high = _mm256_and_si256(_mm256_cmpeq_epi8(load32(at + 36), want_fourth),
-                                              _mm256_cmpeq_epi8(load32(at + 37), want_fifth));
+    const __m256i key_low = _mm256_and_si256(_mm256_cmpeq_epi8(load32(at + fourth_on), want_fourth),
+                                             _mm256_cmpeq_epi8(load32(at + fifth_on), want_fifth));
+    const __m256i key_high =
+        _mm256_and_si256(_mm256_cmpeq_epi8(load32(at + 32 + fourth_on), want_fourth),
+                         _mm256_cmpeq_epi8(load32(at + 32 + fifth_on), want_fifth));
     std::uint64_t candidates = mask32(_mm256_and_si256(ends_low, key_low), 0) |
                                mask32(_mm256_and_si256(ends_high, key_high), 32);
     if (last - at < window) candidates &= bit(last - at) - 1;
     if (candidates == 0) continue;
     const std::uint64_t ends = mask32(ends_low, 0) | mask32(ends_high, 32);
-    if (!take_key_lines<line_end_avx2>(at, candidates, ends, complete, lines, room, found, next)) {
-      return found;
+    if (!take_key_lines<line_end_avx2>(at, candidates, ends, complete, lines, found, next)) {
+      return {found, next};
     }
   }
-  if (at >= last) {
-    *next = last;
-    return found;
-  }
+  if (at >= last) return {found, last};
   // The last bytes, too few for whole vectors.
-  return found +
-         find_key_lines_by_windows<key_candidates_bytewise, line_ends_bytewise, line_end_avx2>(
-             at, complete, readable_end, fourth, fifth, lines + found, room - found, next);
+  KeyLineSearch rest = search;
+  rest.from = at;
+  const KeyLinesFound tail =
+      find_key_lines_by_windows<key_candidates_bytewise, line_ends_bytewise, line_end_avx2>(
+          rest, lines.subspan(found));
+  return {found + tail.count, tail.next};
 }
 
 // Four vectors a round, each into its own sum, so that no round waits for the last.
@@ -385,11 +395,8 @@ const char* find_line_byte(const char* first, const char* last) {
 #endif
 }
 
-std::size_t find_key_lines(const char* from, const char* complete, const char* readable_end,
-                           char fourth, char fifth, LineSpan* lines, std::size_t room,
-                           const char** next) {
-  return scanner_in_use().find_key_lines(from, complete, readable_end, fourth, fifth, lines, room,
-                                         next);
+KeyLinesFound find_key_lines(const KeyLineSearch& search, std::span<LineSpan> lines) {
+  return scanner_in_use().find_key_lines(search, lines);
 }
 
 bool free_of_marks(const char* first, const char* last) {
@@ -397,20 +404,5 @@ bool free_of_marks(const char* first, const char* last) {
 }
 
 std::vector<LineScanner> line_scanners() { return make_line_scanners(); }
-
-void OccasionLineCutter::too_long() const {
-  throw Failure(failure_text::line_too_long, too_long_at_);
-}
-
-void OccasionLineCutter::check_line_lengths(const char* first, const char* last) const {
-  // Lines are found by their last CR or LF within each stretch of
-  // max_line_length + 1 bytes: only a stretch without one holds a longer line.
-  while (static_cast<std::size_t>(last - first) > max_line_length) {
-    const char* end = first + max_line_length + 1;
-    while (end != first && !is_line_end(end[-1])) --end;
-    if (end == first) too_long();
-    first = end;
-  }
-}
 
 }  // namespace anscbbs

@@ -4,53 +4,12 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "bulletin/line_scanners.h"
+#include "bulletin/occasion_line_format.h"
 #include "platform/failure.h"
 
 namespace anscbbs {
-
-// The byte scans that cutting is built on. Each is done by the widest vector
-// instructions the processor offers, or a word at a time where there are none.
-
-// The first byte in [first, last) that the cutting of lines must look at:
-// CR, LF, 00h or 1Ah; last when there is none.
-const char* find_line_byte(const char* first, const char* last);
-
-// A line found where it lies: [start, end).
-struct LineSpan {
-  const char* start;
-  const char* end;
-};
-
-// The non-empty lines that start right after a CR or LF at a position in
-// [from, complete - 1) and hold `fourth` and `fifth` in their columns 4-5,
-// in file order, at most `room` of them. [from, complete) holds no 00h or
-// 1Ah, and complete - 1 is a CR or LF. Returns how many were found; *next is
-// where to go on for more, complete - 1 when there are no more. Bytes up to
-// readable_end (not before complete) may be read. A line shorter than 5
-// characters can be among them when the bytes after its end match: callers
-// check the length.
-std::size_t find_key_lines(const char* from, const char* complete, const char* readable_end,
-                           char fourth, char fifth, LineSpan* lines, std::size_t room,
-                           const char** next);
-
-// Whether [first, last) holds neither 00h nor 1Ah.
-bool free_of_marks(const char* first, const char* last);
-
-// One way of doing the scans above.
-struct LineScanner {
-  std::string_view name;
-  const char* (*find_line_byte)(const char* first, const char* last);
-  std::size_t (*find_key_lines)(const char* from, const char* complete, const char* readable_end,
-                                char fourth, char fifth, LineSpan* lines, std::size_t room,
-                                const char** next);
-  bool (*free_of_marks)(const char* first, const char* last);
-};
-
-// Every way this build and processor offer, the one in use first, so that
-// tests can hold them all to the same results.
-std::vector<LineScanner> line_scanners();
 
 // Cuts an occasion file into lines as it is fed, block by block. CR LF, CR
 // alone and LF alone each end one line; 00h bytes are dropped; the file ends
@@ -61,8 +20,6 @@ std::vector<LineScanner> line_scanners();
 // cutter's own buffer when it was cut by a block end or held a 00h byte.
 class OccasionLineCutter {
  public:
-  static constexpr std::size_t max_line_length = 32766;
-
   // A line too long is a Failure carrying too_long_at.
   explicit OccasionLineCutter(Location too_long_at) : too_long_at_(too_long_at) {}
 
@@ -72,8 +29,8 @@ class OccasionLineCutter {
   template <typename Sink>
   bool feed(std::string_view block, Sink&& on_line);
 
-  // As feed, but only lines of at least 5 characters whose columns 2-5 equal
-  // `key` (four bytes) need reach the sink; others may be left out unseen.
+  // As feed, but only lines whose columns 2-5 (month and day) equal `key`
+  // (four bytes) need reach the sink; others may be left out unseen.
   template <typename Sink>
   bool feed_keyed(std::string_view block, std::string_view key, Sink&& on_line);
 
@@ -190,27 +147,29 @@ const char* OccasionLineCutter::feed_keyed_lines(const char* first, const char* 
   if (complete == first) return first;
   check_line_lengths(first, complete);
 
-  const auto consider = [&](const char* start) {
-    const char* const end = find_line_byte(start, complete);
-    if (end - start >= 5 && std::memcmp(start + 1, key.data(), 4) == 0) {
-      on_line(std::string_view(start, static_cast<std::size_t>(end - start)));
-    }
+  using occasion_line::month_and_day;
+  const auto holds_key = [&](const char* start, const char* end) {
+    return static_cast<std::size_t>(end - start) >= month_and_day.end() &&
+           std::memcmp(start + month_and_day.offset(), key.data(), month_and_day.width) == 0;
   };
-  consider(first);
+  if (const char* const end = find_line_byte(first, complete); holds_key(first, end)) {
+    on_line(std::string_view(first, static_cast<std::size_t>(end - first)));
+  }
   // Every other line starts right after a CR or LF; only those with the key's
-  // last two characters in their columns 4-5 are worth a look, and they are
-  // found in batches.
+  // day in their columns 4-5 are worth a look, and they are found in batches.
+  constexpr std::size_t day_in_key = occasion_line::day.column - month_and_day.column;
   constexpr std::size_t batch = 64;
   LineSpan lines[batch];
   for (const char* from = first; from != complete - 1;) {
-    const std::size_t found =
-        find_key_lines(from, complete, last, key[2], key[3], lines, batch, &from);
-    for (std::size_t i = 0; i < found; ++i) {
+    const KeyLinesFound found =
+        find_key_lines({from, complete, last, key[day_in_key], key[day_in_key + 1]}, lines);
+    for (std::size_t i = 0; i < found.count; ++i) {
       const LineSpan line = lines[i];
-      if (line.end - line.start >= 5 && std::memcmp(line.start + 1, key.data(), 4) == 0) {
+      if (holds_key(line.start, line.end)) {
         on_line(std::string_view(line.start, static_cast<std::size_t>(line.end - line.start)));
       }
     }
+    from = found.next;
   }
   // The CR ending the last line may have its LF in the next block.
   if (complete == last && complete[-1] == '\r') after_cr_ = true;

@@ -1,4 +1,4 @@
-#include "bulletin/occasion_lines.h"
+#include "bulletin/occasion_line_cutter.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ std::vector<std::string> cut(std::string_view file, std::size_t block_size) {
 
 using Lines = std::vector<std::string>;
 
-TEST(OccasionLines, CutsFilesIntoLines) {
+TEST(OccasionLineCutter, CutsFilesIntoLines) {
   struct Case {
     const char* label;
     std::string file;
@@ -61,15 +61,15 @@ TEST(OccasionLines, CutsFilesIntoLines) {
   }
 }
 
-TEST(OccasionLines, LineLimitIsAFailure) {
-  const std::string longest(OccasionLineCutter::max_line_length, 'x');
+TEST(OccasionLineCutter, LineLimitIsAFailure) {
+  const std::string longest(max_line_length, 'x');
   EXPECT_EQ(cut(longest + "\r\nb", 1000), (Lines{longest, "b"}));
   EXPECT_THROW(cut(longest + "x", 1000), Failure);
   // 00h bytes are not part of the line and do not count.
   EXPECT_EQ(cut(longest + std::string(5, '\0'), 1000), (Lines{longest}));
 }
 
-TEST(OccasionLines, NothingIsLookedAtAfterTheEndMark) {
+TEST(OccasionLineCutter, NothingIsLookedAtAfterTheEndMark) {
   OccasionLineCutter cutter{Location{}};
   Lines lines;
   const auto on_line = [&](std::string_view line) { lines.emplace_back(line); };

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "bulletin/occasion_line_cutter.h"
+#include "bulletin/selected_lines.h"
+#include "bulletin/todays_selection.h"
+#include "platform/failure.h"
+
+namespace anscbbs {
+
+// Today's lines of one occasion file, fed block by block as it is read.
+class OccasionFileSelection {
+ public:
+  OccasionFileSelection(std::string_view todays_key, int weekday_index, Location too_long_at)
+      : key_(todays_key), today_(todays_key, weekday_index), cutter_(too_long_at) {}
+
+  // False once the end-of-file mark has been met; throws Failure for a line
+  // that is too long.
+  bool feed(std::string_view block);
+  // The physical end of the file.
+  void finish();
+
+  SelectedLines& selected() { return selected_; }
+
+ private:
+  std::string key_;
+  TodaysSelection today_;
+  OccasionLineCutter cutter_;
+  SelectedLines selected_;
+};
+
+}  // namespace anscbbs
