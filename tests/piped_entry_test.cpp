@@ -29,7 +29,11 @@ TEST(PipedEntry, KeepsWhatTheEditorWouldUpToTheFirstLineFeed) {
       {"empty line", "\nB0305\n", ""},
       {"CR inside dropped", "a\rb\n", "ab"},
       {"end-of-file mark dropped", "B1223     Ann\x1A\n", "B1223     Ann"},
-      {"escape and control bytes dropped", std::string("a\x1b[2Jb\0c\x7F\x07" "d\n", 13), "a[2Jbcd"},
+      {"escape and control bytes dropped",
+       std::string("a\x1b[2Jb\0c\x7F\x07"
+                   "d\n",
+                   13),
+       "a[2Jbcd"},
       {"tab to the next multiple of 8", "B0305\tx\tY\n", "B0305   x       Y"},
       {"tab that cannot be reached in full", std::string(250, 'y') + "\tz\n",
        std::string(250, 'y') + "z"},
