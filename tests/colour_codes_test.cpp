@@ -89,6 +89,19 @@ TEST(ColourCodes, RendersCodesLineEndsAndPlainText) {
     EXPECT_EQ(coloured, c.colour);
     EXPECT_EQ(render_colour_codes(c.text, Colours::left_out), c.plain);
     EXPECT_EQ(without_sequences(coloured), c.plain);
+    // Fed in two blocks cut anywhere, as a preview reads a file, the text
+    // shows the same.
+    for (std::size_t cut = 0; cut <= c.text.size(); ++cut) {
+      SCOPED_TRACE("cut at " + std::to_string(cut));
+      for (const Colours colours : {Colours::shown, Colours::left_out}) {
+        ColourCodeRenderer renderer(colours);
+        std::string out;
+        renderer.feed(std::string_view(c.text).substr(0, cut), out);
+        renderer.feed(std::string_view(c.text).substr(cut), out);
+        renderer.finish(out);
+        EXPECT_EQ(out, colours == Colours::shown ? c.colour : c.plain);
+      }
+    }
   }
 }
 

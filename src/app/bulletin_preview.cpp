@@ -50,23 +50,40 @@ void show_bulletin(const std::string& path, TerminalAbilities abilities) {
     unreadable("cannot open", path, EISDIR);
   }
 
-  std::string text;
-  char buffer[8192];
-  try {
-    while (const std::size_t got = read_some(file.get(), buffer)) text.append(buffer, got);
-  } catch (const std::system_error& error) {
-    unreadable("cannot read", path, error.code().value());
-  }
-
+  // Block by block, so that any size (or /dev/zero) takes the same memory.
   const Colours colours = abilities.colour ? Colours::shown : Colours::left_out;
-  const std::string shown = render_colour_codes(text, colours);
   const ColoursResetOnSignal guard(colours);
-  try {
-    write_all(STDOUT_FILENO, shown);
-  } catch (const std::system_error& error) {
-    throw PreviewError(
-        PreviewError::Kind::output_failed,
-        std::string("cannot write to standard output: ") + std::strerror(error.code().value()));
+  ColourCodeRenderer renderer(colours);
+  std::string shown;
+  char block[64 * 1024];
+  for (;;) {
+    std::size_t got = 0;
+    try {
+      got = read_some(file.get(), block);
+    } catch (const std::system_error& error) {
+      // What was shown of the file does not leave the terminal in its colours.
+      shown.clear();
+      renderer.finish(shown);
+      try {
+        write_all(STDOUT_FILENO, shown);
+      } catch (const std::system_error&) {
+        // The read's failure is the one to tell.
+      }
+      unreadable("cannot read", path, error.code().value());
+    }
+    shown.clear();
+    if (got == 0) {
+      renderer.finish(shown);
+    } else {
+      renderer.feed(std::string_view(block, got), shown);
+    }
+    try {
+      write_all(STDOUT_FILENO, shown);
+    } catch (const std::system_error& error) {
+      throw PreviewError(PreviewError::Kind::output_failed,
+                         std::string("write error: ") + std::strerror(error.code().value()));
+    }
+    if (got == 0) return;
   }
 }
 

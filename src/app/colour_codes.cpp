@@ -27,47 +27,71 @@ std::string colour_change(int background, int foreground) {
 
 }  // namespace
 
-std::string render_colour_codes(std::string_view text, Colours colours) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 4);
-  // The colour in force, whether the terminal shows it yet, and whether the
-  // terminal shows any colour of ours. A line end drops the colour on the
-  // terminal, so that a scrolled-in line or the shell prompt is not painted;
-  // the next text of the following line takes it up again, as the BBS carries
-  // a colour from line to line.
-  std::string current;
-  bool current_shown = false;
-  bool coloured = false;
-
-  for (std::size_t i = 0; i < text.size();) {
-    if (text.substr(i, 2) == "@X" && i + 3 < text.size()) {
-      const auto background = hex_digit(text[i + 2]);
-      const auto foreground = hex_digit(text[i + 3]);
+void ColourCodeRenderer::feed(std::string_view block, std::string& out) {
+  // A code or a CR LF cut by the block's end waits for the next block.
+  std::string joined;
+  if (!held_.empty()) {
+    joined = held_ + std::string(block);
+    held_.clear();
+    block = joined;
+  }
+  std::size_t i = 0;
+  while (i < block.size()) {
+    const std::string_view rest = block.substr(i);
+    if (rest.starts_with("@X")) {
+      if (rest.size() < 4) break;
+      const auto background = hex_digit(rest[2]);
+      const auto foreground = hex_digit(rest[3]);
       if (background && foreground) {
-        if (colours == Colours::shown) {
-          current = colour_change(*background, *foreground);
-          current_shown = false;
+        if (colours_ == Colours::shown) {
+          current_ = colour_change(*background, *foreground);
+          current_shown_ = false;
         }
         i += 4;
         continue;
       }
+    } else if (rest == "@" || rest == "\r") {
+      break;
     }
-    const bool crlf = text.substr(i, 2) == "\r\n";
-    if (crlf || text[i] == '\n') {
-      if (coloured) out += terminal_sequence::reset_colours;
-      coloured = current_shown = false;
+    const bool crlf = rest.starts_with("\r\n");
+    if (crlf || rest.front() == '\n') {
+      if (coloured_) out += terminal_sequence::reset_colours;
+      coloured_ = current_shown_ = false;
       out += '\n';
       i += crlf ? 2 : 1;
       continue;
     }
-    if (!current_shown && !current.empty()) {
-      out += current;
-      coloured = current_shown = true;
+    if (!current_shown_ && !current_.empty()) {
+      out += current_;
+      coloured_ = current_shown_ = true;
     }
-    out += text[i];
+    out += rest.front();
     ++i;
   }
-  if (coloured) out += terminal_sequence::reset_colours;
+  held_ = std::string(block.substr(i));
+}
+
+void ColourCodeRenderer::finish(std::string& out) {
+  // What was held is text: a code or a line end it might have begun never came.
+  const std::string held = std::move(held_);
+  held_.clear();
+  for (const char c : held) {
+    if (!current_shown_ && !current_.empty()) {
+      out += current_;
+      coloured_ = current_shown_ = true;
+    }
+    out += c;
+  }
+  if (coloured_) out += terminal_sequence::reset_colours;
+  coloured_ = false;
+}
+
+std::string render_colour_codes(std::string_view text, Colours colours) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  ColourCodeRenderer renderer(colours);
+  renderer.feed(text, out);
+  renderer.finish(out);
   return out;
 }
 

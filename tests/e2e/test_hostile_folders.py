@@ -1,0 +1,222 @@
+"""Folders that others can write to or that other runs use at the same time:
+a bulletin path that names an occasion file, a bulletin or local.dat held
+locked by someone else, links planted for a run as root, and the locks let
+go while a report waits for its key."""
+
+import fcntl
+import os
+import re
+import subprocess
+import time
+import unittest
+
+import screen
+from screen import crlf
+
+DECEMBER = "--date=2026-12-23"  # a Wednesday
+MONTH = crlf("B12231970 Ann Example", "S1224     Christmas Eve")
+LOCAL = crlf("S1223     Club night")
+LOCK_WAIT_GUARD = 30  # seconds: the program gives up after 10
+NOBODY = 65534
+
+
+def general_report_line(text):
+    return re.compile(re.escape(text.encode()) +
+                      rb" in line No line number in module ANSCMAIN at address [0-9A-F]{4}:[0-9A-F]{4}")
+
+
+class HostileFolder(unittest.TestCase):
+    def setUp(self):
+        self.folder = screen.TempFolder(self)
+        self.folder.write("Dec.dat", MONTH)
+        self.folder.write("Jan.dat", crlf("B0101     New Year"))
+        self.folder.write("local.dat", LOCAL)
+
+    def path(self, name):
+        return os.path.join(self.folder.path, name)
+
+    def contents(self):
+        return {name: self.folder.read(name) for name in self.folder.listing()
+                if os.path.isfile(self.path(name))}
+
+    def hold_locked(self, name):
+        """An exclusive lock on the file, as another run holding it would."""
+        fd = os.open(self.path(name), os.O_RDWR | os.O_CREAT)
+        self.addCleanup(os.close, fd)
+        fcntl.flock(fd, fcntl.LOCK_EX)
+
+
+class BulletinPathNamingAnOccasionFile(HostileFolder):
+    def test_is_refused_before_anything_is_touched(self):
+        os.symlink("local.dat", self.path("today-link.txt"))
+        cases = [
+            ("local.dat", "local.dat"),
+            ("LOCAL.DAT", "local.dat"),
+            ("./local.dat", "local.dat"),
+            ("today-link.txt", "local.dat"),
+            ("Dec.dat", "Dec.dat"),
+            ("Jan.dat", "Jan.dat"),  # another month's file is an occasion file too
+            ("dec.DAT", "Dec.dat"),
+        ]
+        for path, named in cases:
+            with self.subTest(path):
+                before = self.contents()
+                result = screen.run_piped([DECEMBER, path, "runbbs"], self.folder.path)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(
+                    result.stderr,
+                    f"anscbbs: refusing to write the bulletin into the occasion file "
+                    f"'{named}': it would be emptied\n".encode())
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual(self.contents(), before)
+
+    def test_a_name_that_would_become_the_local_file_is_refused(self):
+        os.remove(self.path("local.dat"))
+        result = screen.run_piped([DECEMBER, "LOCAL.DAT", "runbbs"], self.folder.path)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn(b"'local.dat'", result.stderr)
+        self.assertNotIn("LOCAL.DAT", self.folder.listing())
+
+    def test_other_names_and_folders_are_written(self):
+        os.mkdir(self.path("out"))
+        for path in ["today.txt", "out/local.dat", "local.dat.txt"]:
+            with self.subTest(path):
+                result = screen.run_piped([DECEMBER, path, "runbbs"], self.folder.path)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertTrue(self.folder.read(path).endswith(b"RUNBBS\r\n"))
+        self.assertEqual(self.folder.read("local.dat"), LOCAL)
+
+
+class LockedByAnotherRun(HostileFolder):
+    def test_a_bulletin_held_by_another_run_is_given_up_after_ten_seconds(self):
+        self.folder.write("today.txt", b"the other run's bulletin\r\n")
+        self.hold_locked("today.txt")
+        started = time.monotonic()
+        result = screen.run_piped([DECEMBER, "today.txt", "runbbs"], self.folder.path,
+                                  timeout=LOCK_WAIT_GUARD)
+        self.assertGreaterEqual(time.monotonic() - started, 9.5)
+        self.assertEqual(result.returncode, 1)
+        self.assertRegex(result.stdout, general_report_line("Path/File access error"))
+        self.assertEqual(self.folder.read("today.txt"), b"the other run's bulletin\r\n")
+
+    def test_add_waits_for_local_dat_at_most_ten_seconds(self):
+        self.hold_locked("local.dat")
+        result = screen.run_piped(["add"], self.folder.path, stdin=b"B1223     Bob\n",
+                                  timeout=LOCK_WAIT_GUARD)
+        self.assertEqual(result.returncode, 1)
+        self.assertRegex(result.stdout, general_report_line("Permission denied"))
+        self.assertNotIn(b"Date has been added", result.stdout)
+        self.assertEqual(self.folder.read("local.dat"), LOCAL)
+
+    def test_the_data_file_report_lets_the_bulletin_go_before_its_wait(self):
+        os.remove(self.path("Dec.dat"))
+        term = screen.Terminal([DECEMBER, "today.txt", "runbbs"], cwd=self.folder.path)
+        self.addCleanup(term.close)
+        term.wait_for("Press any key...")
+        fd = os.open(self.path("today.txt"), os.O_RDWR)
+        self.addCleanup(os.close, fd)
+        # Raises BlockingIOError while the waiting run still holds it.
+        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        term.send("x")
+        self.assertEqual(term.wait_exit(), 1)
+
+
+@unittest.skipUnless(os.geteuid() == 0, "links planted for root need root")
+class PlantedLinksUnderRoot(HostileFolder):
+    """Anyone who can write into the folder could plant these."""
+
+    def plant(self, name, target, owner=NOBODY):
+        os.symlink(target, self.path(name))
+        os.lchown(self.path(name), owner, owner)
+
+    def victim(self):
+        victim = os.path.join(self.folder.path, "victim")
+        with open(victim, "wb") as f:
+            f.write(b"precious\n")
+        return victim
+
+    def test_a_planted_bulletin_link_is_not_followed(self):
+        victim = self.victim()
+        self.plant("today.txt", victim)
+        result = screen.run_piped([DECEMBER, "today.txt", "runbbs"], self.folder.path)
+        self.assertEqual(result.returncode, 1)
+        self.assertRegex(result.stdout, general_report_line("Path/File access error"))
+        self.assertEqual(self.folder.read("victim"), b"precious\n")
+
+    def test_a_planted_local_dat_link_is_not_followed_by_add(self):
+        victim = self.victim()
+        os.remove(self.path("local.dat"))
+        self.plant("local.dat", victim)
+        result = screen.run_piped(["add"], self.folder.path, stdin=b"B1223     Bob\n")
+        self.assertEqual(result.returncode, 1)
+        self.assertRegex(result.stdout, general_report_line("Path/File access error"))
+        self.assertEqual(self.folder.read("victim"), b"precious\n")
+
+    def test_a_planted_occasion_file_link_is_not_read(self):
+        secret = os.path.join(self.folder.path, "secret")
+        with open(secret, "wb") as f:
+            f.write(crlf("S1223     the secret"))
+        os.remove(self.path("Dec.dat"))
+        self.plant("Dec.dat", secret)
+        result = screen.run_piped([DECEMBER, "today.txt", "runbbs"], self.folder.path)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"Data file: Dec.dat missing.", result.stdout)
+        self.assertNotIn(b"the secret", self.folder.read("today.txt"))
+
+    def test_links_owned_by_root_are_followed(self):
+        os.mkdir(self.path("out"))
+        self.plant("today.txt", os.path.join(self.folder.path, "out", "bulletin.txt"), owner=0)
+        result = screen.run_piped([DECEMBER, "today.txt", "runbbs"], self.folder.path)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(self.folder.read("out/bulletin.txt").endswith(b"RUNBBS\r\n"))
+
+
+class StandardStreams(unittest.TestCase):
+    def test_output_that_cannot_be_written_is_an_error(self):
+        folder = screen.TempFolder(self)
+        folder.write("b.txt", crlf("@X0EHello"))
+        for args in (["--help"], ["--version"], ["--show", "b.txt"]):
+            with self.subTest(" ".join(args)):
+                with open("/dev/full", "wb") as full:
+                    result = subprocess.run([screen.BINARY, *args], cwd=folder.path,
+                                            stdout=full, stderr=subprocess.PIPE, timeout=10)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr, b"anscbbs: write error: No space left on device\n")
+
+    def test_a_closed_pipe_is_an_error(self):
+        folder = screen.TempFolder(self)
+        for args in (["--help"], ["--version"]):
+            with self.subTest(" ".join(args)):
+                read_end, write_end = os.pipe()
+                os.close(read_end)
+                result = subprocess.run([screen.BINARY, *args], cwd=folder.path,
+                                        stdout=write_end, stderr=subprocess.PIPE, timeout=10)
+                os.close(write_end)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr, b"anscbbs: write error: Broken pipe\n")
+
+    def test_a_shown_file_name_is_quoted_on_one_line(self):
+        folder = screen.TempFolder(self)
+        result = screen.run_piped(["--show", "no\nsuch\x1b[2J"], folder.path)
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stderr,
+                         b"anscbbs: cannot open 'no\\x0Asuch\\x1B[2J': No such file or directory\n")
+
+    def test_show_streams_a_large_file_in_constant_memory(self):
+        folder = screen.TempFolder(self)
+        folder.write("small.txt", crlf("@X0Ehello"))
+        with open(os.path.join(folder.path, "large.txt"), "wb") as f:
+            f.truncate(64 << 20)  # holes read as 00h bytes, shown as they are
+
+        def peak_kb(name):
+            process = subprocess.Popen([screen.BINARY, "--show", name], cwd=folder.path,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            _, status, usage = os.wait4(process.pid, 0)
+            self.assertEqual(os.waitstatus_to_exitcode(status), 0)
+            return usage.ru_maxrss
+
+        self.assertLess(peak_kb("large.txt"), peak_kb("small.txt") + 8 * 1024)
+
+
+if __name__ == "__main__":
+    unittest.main()
