@@ -1,15 +1,18 @@
 // anscbbs: writes today's bulletin of birthdays and special occasions for a
 // BBS to show its callers, or, with the single word ADD, appends one
 // occasion line typed at the keyboard to local.dat; --show previews a
-// bulletin in its colours.
+// bulletin in its colours, and --check checks the occasion files.
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <iostream>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "app/bulletin_preview.h"
+#include "app/check_mode.h"
 #include "app/general_failure_report.h"
 #include "app/help_text.h"
 #include "app/locations.h"
@@ -21,10 +24,12 @@
 #include "entry/add_mode.h"
 #include "platform/clock.h"
 #include "platform/open_files.h"
+#include "platform/posix_file_reader.h"
 #include "platform/posix_file_system.h"
 #include "platform/terminal_console.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/terminal_mode.h"
+#include "platform/working_directory.h"
 
 namespace {
 
@@ -54,12 +59,22 @@ int main(int argc, char** argv) {
   terminal_mode::install_signal_handlers();
 
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : argc), argv + argc);
+  const Date today = clock_today();
   ProgramOptions options;
   try {
-    options = parse_program_options(arguments);
+    options = parse_program_options(arguments, today);
   } catch (const OptionError& error) {
-    print(stderr, "anscbbs: " + std::string(error.what()) + "\n");
+    print(stderr, "anscbbs: " + std::string(error.what()) + "\n" + std::string(try_help_line));
     return exit_usage_error;
+  }
+  for (const std::string& folder : options.directories) {
+    try {
+      change_directory(folder);
+    } catch (const std::system_error& error) {
+      print(stderr, "anscbbs: cannot change to folder " + quoted_argument(folder) + ": " +
+                        error.code().message() + "\n");
+      return exit_usage_error;
+    }
   }
   if (options.help) {
     print(stdout, usage_message);
@@ -75,6 +90,17 @@ int main(int argc, char** argv) {
     if (!outcome.message.empty()) print(stderr, "anscbbs: " + outcome.message + "\n");
     if (outcome.kind == PreviewOutcome::Kind::unreadable_file) return exit_usage_error;
     return outcome.kind == PreviewOutcome::Kind::shown ? exit_success : exit_failure;
+  }
+  if (options.check) {
+    PosixFileReader reader;
+    switch (run_check_mode(*options.check, reader, std::cout, std::cerr)) {
+      case CheckOutcome::nothing_to_report:
+        return exit_success;
+      case CheckOutcome::problems_reported:
+        return exit_failure;
+      case CheckOutcome::unreadable_file:
+        return exit_usage_error;
+    }
   }
 
   TerminalConsole console(location::console_write);
@@ -96,7 +122,7 @@ int main(int argc, char** argv) {
         console.end_line();
         break;
       case Mode::bulletin: {
-        const RunDay day = work_out_run_day(options.date ? *options.date : clock_today());
+        const RunDay day = work_out_run_day(options.date.value_or(today));
         if (run_bulletin(split_command_tail(tail), day, location::bulletin_run, files, console,
                          keyboard) == RunOutcome::data_file_failure) {
           status = exit_failure;
