@@ -82,7 +82,7 @@ class DebianPackageTest(unittest.TestCase):
         return run(["dpkg-deb", "-f", self.deb, name]).stdout.decode().strip()
 
     def test_control_fields(self):
-        version = version_line().split()[-1]
+        version = version_line().splitlines()[0].split()[-1]
         self.assertEqual(self.field("Package"), "anscbbs")
         self.assertEqual(self.field("Version"), version)
         self.assertEqual(os.path.basename(self.deb),
