@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/date_argument.h"
 #include "app/mode.h"
 #include "app/program_options.h"
 #include "bulletin/calendar.h"
@@ -124,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ProgramOptions options;
   try {
-    options = parse_program_options(arguments);
+    options = parse_program_options(arguments, Date{2026, 3, 5});
   } catch (const OptionError& error) {
     // The message quotes the argument as given, line ends and all (reported
     // as a fault of the option handling); any other line end would be new.
@@ -135,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "an option error is one line");
     bool option_seen = false;
     for (std::string_view argument : arguments) {
-      if (!argument.starts_with("--")) break;
+      if (argument.size() < 2 || !argument.starts_with('-')) break;
       if (argument == "--") break;
       option_seen = true;
     }

@@ -1,19 +1,21 @@
 // anscbbs: writes today's bulletin of birthdays and special occasions for a
 // BBS to show its callers, or, with the single word ADD, appends one
 // occasion line typed at the keyboard to local.dat; --show previews a
-// bulletin in its colours.
+// bulletin in its colours, and --check checks the occasion files.
 
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "app/bulletin_preview.h"
+#include "app/check_mode.h"
 #include "app/clock_date.h"
 #include "app/general_failure_report.h"
 #include "app/help_text.h"
@@ -29,12 +31,14 @@
 #include "platform/clock.h"
 #include "platform/descriptor_io.h"
 #include "platform/open_files.h"
+#include "platform/posix_file_reader.h"
 #include "platform/posix_file_system.h"
 #include "platform/refusal.h"
 #include "platform/terminal_abilities.h"
 #include "platform/terminal_console.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/terminal_mode.h"
+#include "platform/working_directory.h"
 
 namespace {
 
@@ -58,6 +62,13 @@ int print_information(std::string_view text) {
   }
 }
 
+// The clock's day as it stands, for counting --date's relative days from;
+// a run refuses a year outside 1 to 9999 (date_from_clock).
+anscbbs::Date clock_day(std::chrono::year_month_day today) {
+  return {static_cast<int>(today.year()), static_cast<int>(unsigned{today.month()}),
+          static_cast<int>(unsigned{today.day()})};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,12 +81,22 @@ int main(int argc, char** argv) {
   terminal_mode::install_signal_handlers();
 
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : argc), argv + argc);
+  const std::chrono::year_month_day clock = local_today();
   ProgramOptions options;
   try {
-    options = parse_program_options(arguments);
+    options = parse_program_options(arguments, clock_day(clock));
   } catch (const OptionError& error) {
     complain(error.what());
+    std::fputs(std::string(try_help_line).c_str(), stderr);
     return exit_usage_error;
+  }
+  for (const std::string& folder : options.directories) {
+    try {
+      change_directory(folder);
+    } catch (const std::system_error& error) {
+      complain("cannot change to folder " + quoted(folder) + ": " + error.code().message());
+      return exit_usage_error;
+    }
   }
   if (options.help) return print_information(std::string(usage_message) + std::string(help_text));
   if (options.version) return print_information(version_text());
@@ -87,6 +108,17 @@ int main(int argc, char** argv) {
     } catch (const PreviewError& error) {
       complain(error.what());
       return error.kind() == PreviewError::Kind::unreadable_file ? exit_usage_error : exit_failure;
+    }
+  }
+  if (options.check) {
+    PosixFileReader reader;
+    switch (run_check_mode(*options.check, reader, std::cout, std::cerr)) {
+      case CheckOutcome::nothing_to_report:
+        return exit_success;
+      case CheckOutcome::problems_reported:
+        return exit_failure;
+      case CheckOutcome::unreadable_file:
+        return exit_usage_error;
     }
   }
 
@@ -103,7 +135,7 @@ int main(int argc, char** argv) {
       return exit_usage_error;
     }
     try {
-      day = work_out_run_day(options.date ? *options.date : date_from_clock(local_today()));
+      day = work_out_run_day(options.date ? *options.date : date_from_clock(clock));
     } catch (const Refusal& refusal) {
       complain(refusal.what());
       return exit_failure;

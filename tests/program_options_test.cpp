@@ -6,24 +6,32 @@
 #include <string>
 #include <vector>
 
+#include "app/date_argument.h"
+
 namespace anscbbs {
 namespace {
 
+constexpr Date today{2024, 2, 28};
+
+ProgramOptions parse(std::span<const std::string_view> arguments) {
+  return parse_program_options(arguments, today);
+}
+
 TEST(ProgramOptions, OptionsComeOnlyBeforeTheTail) {
   const std::string_view arguments[] = {"--date=1996-03-05", "today.txt", "--help", "x"};
-  const ProgramOptions options = parse_program_options(arguments);
+  const ProgramOptions options = parse(arguments);
   ASSERT_TRUE(options.date);
   EXPECT_EQ(*options.date, (Date{1996, 3, 5}));
   EXPECT_FALSE(options.help);
   EXPECT_EQ(options.command_line, "today.txt --help x");
 
   const std::string_view after_end[] = {"--", "--date=1996-03-05", "b"};
-  const ProgramOptions ended = parse_program_options(after_end);
+  const ProgramOptions ended = parse(after_end);
   EXPECT_FALSE(ended.date);
   EXPECT_EQ(ended.command_line, "--date=1996-03-05 b");
 
   const std::string_view flags[] = {"--help", "--version"};
-  const ProgramOptions both = parse_program_options(flags);
+  const ProgramOptions both = parse(flags);
   EXPECT_TRUE(both.help);
   EXPECT_TRUE(both.version);
   EXPECT_EQ(both.command_line, "");
@@ -46,7 +54,7 @@ TEST(ProgramOptions, ShowTakesOneFileAndNoTail) {
   };
   for (const Case& c : accepted) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
-    const ProgramOptions options = parse_program_options(c.arguments);
+    const ProgramOptions options = parse(c.arguments);
     EXPECT_EQ(options.show, c.show);
     EXPECT_EQ(options.date.has_value(), c.dated);
     EXPECT_FALSE(options.help);
@@ -56,9 +64,97 @@ TEST(ProgramOptions, ShowTakesOneFileAndNoTail) {
   }
 }
 
+TEST(ProgramOptions, TakesTheGnuForms) {
+  using Words = std::vector<std::string>;
+  struct Case {
+    std::vector<std::string_view> arguments;
+    bool help = false;
+    bool version = false;
+    std::optional<Date> date = std::nullopt;
+    Words directories = {};
+    std::optional<Words> check = std::nullopt;
+    std::string command_line = "";
+  };
+  const Case accepted[] = {
+      {.arguments = {"-h"}, .help = true},
+      {.arguments = {"-V"}, .version = true},
+      {.arguments = {"-h", "--version"}, .help = true, .version = true},
+      {.arguments = {"--date", "1996-03-05", "out"},
+       .date = Date{1996, 3, 5},
+       .command_line = "out"},
+      {.arguments = {"--date=tomorrow", "out"}, .date = Date{2024, 2, 29}, .command_line = "out"},
+      {.arguments = {"--date", "-1", "out"}, .date = Date{2024, 2, 27}, .command_line = "out"},
+      {.arguments = {"-C", "/srv/bbs", "out", "runbbs"},
+       .directories = {"/srv/bbs"},
+       .command_line = "out runbbs"},
+      {.arguments = {"-C/srv", "--directory=bbs", "--directory", "..", "out"},
+       .directories = {"/srv", "bbs", ".."},
+       .command_line = "out"},
+      {.arguments = {"-C", "-h", "ADD"}, .directories = {"-h"}, .command_line = "ADD"},
+      {.arguments = {"-", "x"}, .command_line = "- x"},
+      {.arguments = {"--", "-h", "-V"}, .command_line = "-h -V"},
+      {.arguments = {"out", "-h", "--date=x"}, .command_line = "out -h --date=x"},
+      {.arguments = {"--check"}, .check = Words{}},
+      {.arguments = {"--check", "Mar.dat", "-x", "--", "my file.dat"},
+       .check = Words{"Mar.dat", "-x", "--", "my file.dat"}},
+      {.arguments = {"--check", "--", "-odd.dat"}, .check = Words{"-odd.dat"}},
+      {.arguments = {"-C", "/srv/bbs", "--check", "local.dat"},
+       .directories = {"/srv/bbs"},
+       .check = Words{"local.dat"}},
+  };
+  for (const Case& c : accepted) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const ProgramOptions options = parse(c.arguments);
+    EXPECT_EQ(options.help, c.help);
+    EXPECT_EQ(options.version, c.version);
+    EXPECT_EQ(options.date, c.date);
+    EXPECT_EQ(options.directories, c.directories);
+    EXPECT_EQ(options.check, c.check);
+    EXPECT_EQ(options.command_line, c.command_line);
+    EXPECT_FALSE(options.show);
+  }
+}
+
+TEST(ProgramOptions, DateWordsCountFromToday) {
+  struct Case {
+    std::string_view text;
+    Date today;
+    std::optional<Date> day;
+  };
+  const Case cases[] = {
+      {"today", {2024, 2, 28}, Date{2024, 2, 28}},
+      {"tomorrow", {2024, 2, 28}, Date{2024, 2, 29}},
+      {"tomorrow", {2023, 2, 28}, Date{2023, 3, 1}},
+      {"yesterday", {2024, 3, 1}, Date{2024, 2, 29}},
+      {"+0", {2024, 2, 28}, Date{2024, 2, 28}},
+      {"-0", {2024, 2, 28}, Date{2024, 2, 28}},
+      {"+2", {2024, 12, 31}, Date{2025, 1, 2}},
+      {"-366", {2024, 12, 31}, Date{2023, 12, 31}},
+      {"+0000001", {2024, 2, 28}, Date{2024, 2, 29}},
+      {"+2913115", {2024, 2, 28}, Date{9999, 12, 31}},
+      {"+2913116", {2024, 2, 28}, std::nullopt},
+      {"-738943", {2024, 2, 28}, Date{1, 1, 1}},
+      {"-738944", {2024, 2, 28}, std::nullopt},
+      {"+99999999", {2024, 2, 28}, std::nullopt},
+      {"tomorrow", {9999, 12, 31}, std::nullopt},
+      {"yesterday", {1, 1, 1}, std::nullopt},
+      {"1996-03-05", {2024, 2, 28}, Date{1996, 3, 5}},
+      {"Today", {2024, 2, 28}, std::nullopt},
+      {"+", {2024, 2, 28}, std::nullopt},
+      {"+-1", {2024, 2, 28}, std::nullopt},
+      {"+1d", {2024, 2, 28}, std::nullopt},
+      {" +1", {2024, 2, 28}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text));
+    EXPECT_EQ(parse_date_argument(c.text, c.today), c.day);
+  }
+}
+
 TEST(ProgramOptions, RefusesBadArgumentsWithExactMessages) {
   constexpr std::string_view bad_date =
-      ": expected YYYY-MM-DD, a real day of the years 0001 to 9999";
+      ": expected YYYY-MM-DD, today, tomorrow, yesterday, +N or -N days, a real day of the years "
+      "0001 to 9999";
   struct Case {
     std::vector<std::string_view> arguments;
     std::string message;
@@ -90,11 +186,29 @@ TEST(ProgramOptions, RefusesBadArgumentsWithExactMessages) {
        "unexpected argument 'b' after --show: it shows one file and writes none"},
       {{"--show=a.txt", "--", "out.txt"},
        "unexpected argument 'out.txt' after --show: it shows one file and writes none"},
+      {{"--date=tomorow", "out"}, "invalid date 'tomorow'" + std::string(bad_date)},
+      {{"--date", "+3000000", "out"}, "invalid date '+3000000'" + std::string(bad_date)},
+      {{"--date", "someday"}, "invalid date 'someday'" + std::string(bad_date)},
+      {{"--date"}, "option '--date' needs a date"},
+      {{"-x", "out"}, "unknown option '-x'"},
+      {{"-hV"}, "unknown option '-hV'"},
+      {{"-\x1b"}, "unknown option '-\\x1B'"},
+      {{"--directoryx=a"}, "unknown option '--directoryx=a'"},
+      {{"-c", "a.dat"}, "unknown option '-c'"},
+      {{"-C"}, "option '-C' needs a folder name"},
+      {{"-C", ""}, "option '-C' needs a folder name"},
+      {{"--directory"}, "option '--directory' needs a folder name"},
+      {{"--directory=", "out"}, "option '--directory' needs a folder name"},
+      {{"--help=yes"}, "option '--help' takes no value"},
+      {{"--version=2"}, "option '--version' takes no value"},
+      {{"--check=Mar.dat"}, "option '--check' takes no value"},
+      {{"--check", "--show=a.txt"}, "options '--show' and '--check' do not go together"},
+      {{"--show", "a.txt", "--check"}, "options '--show' and '--check' do not go together"},
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
     try {
-      parse_program_options(c.arguments);
+      parse(c.arguments);
       ADD_FAILURE() << "accepted";
     } catch (const OptionError& error) {
       EXPECT_EQ(error.what(), c.message);

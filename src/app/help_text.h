@@ -10,31 +10,42 @@ inline constexpr std::string_view help_text =
     "\n"
     "Writes today's bulletin of birthdays and special occasions to the output\n"
     "file, ending with the BBS command, from the month file (Jan.dat ... Dec.dat)\n"
-    "and local.dat in the current directory.\n"
+    "and local.dat in the current folder.\n"
     "\n"
-    "  anscbbs [OPTIONS] OUTPUT-FILE [BBS-COMMAND...]   write today's bulletin\n"
-    "  anscbbs ADD                                      add one line to local.dat\n"
-    "  anscbbs --show FILE                              show a bulletin in colour\n"
+    "  anscbbs [OPTION...] OUTPUT-FILE [BBS-COMMAND...]  write today's bulletin\n"
+    "  anscbbs [OPTION...] ADD                           add one line to local.dat\n"
+    "  anscbbs [OPTION...] --show FILE                   show a bulletin in colour\n"
+    "  anscbbs [OPTION...] --check [FILE...]             check occasion files\n"
     "\n"
-    "Options (before the command):\n"
-    "  --date=YYYY-MM-DD  write the bulletin of that day instead of today's\n"
-    "  --show FILE        show FILE with its @X colour codes as colours, and\n"
-    "                     write nothing (also --show=FILE)\n"
-    "  --help             show this help and exit\n"
-    "  --version          show the version and exit\n"
-    "  --                 end of options\n"
+    "Options (before the other words):\n"
+    "  -C, --directory=DIR  run in folder DIR, as if started there (also -C DIR)\n"
+    "  --date=DATE          write the bulletin of DATE instead of today's (also\n"
+    "                       --date DATE): YYYY-MM-DD, today, tomorrow, yesterday,\n"
+    "                       or +N or -N days from today\n"
+    "  --show FILE          show FILE with its @X colour codes as colours, and\n"
+    "                       write nothing (also --show=FILE)\n"
+    "  --check [FILE...]    check the occasion files named, or else the month files\n"
+    "                       and local.dat of the folder, and write nothing\n"
+    "  -h, --help           show this help and exit\n"
+    "  -V, --version        show the version and its licence, and exit\n"
+    "  --                   end of options: the next word is the output file\n"
     "\n"
     "Occasion lines: LMMDD<YYYY><Z>Name or message\n"
     "  L = B (birthday) or S (special occasion), MMDD = month and day,\n"
     "  YYYY = year or four blanks, Z = blank, weekday 1 (Sunday) to 7 (Saturday),\n"
     "  or C for a continuation of the line before.\n"
     "\n"
-    "Exit status: 0 success, 1 a failure was reported, 2 a bad option or a file\n"
-    "that --show cannot read.\n"
+    "Exit status: 0 success, 1 a failure was reported or --check found problems,\n"
+    "2 a bad option or a folder that -C cannot enter or a file that --show or\n"
+    "--check cannot read.\n"
     "\n"
     "NO_COLOR set and not empty: no colours. Manual: man anscbbs\n";
 
-// What --version shows: "anscbbs (ANNIVERSCOPE) 1.41b".
+// The last line of an option error, after the message.
+inline constexpr std::string_view try_help_line = "Try 'anscbbs --help' for more information.\n";
+
+// What --version shows: "anscbbs (ANNIVERSCOPE) 1.41b", then the copyright
+// and the licence.
 std::string version_text();
 
 }  // namespace anscbbs

@@ -1,79 +1,110 @@
 #include "app/program_options.h"
 
+#include "app/date_argument.h"
 #include "app/quoting.h"
 
 namespace anscbbs {
 
 namespace {
 
-bool all_digits(std::string_view text) {
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
+// The words of the command line, taken one by one.
+class Words {
+ public:
+  explicit Words(std::span<const std::string_view> words) : words_(words) {}
+
+  bool more() const { return next_ < words_.size(); }
+  std::string_view peek() const { return words_[next_]; }
+  std::string_view take() { return words_[next_++]; }
+  std::span<const std::string_view> rest() const { return words_.subspan(next_); }
+
+  // The value of an option that takes one: what follows "=" or the short
+  // option's letter in its own word, else the next word.
+  std::string_view value_of(std::string_view word, std::string_view name,
+                            std::string_view what_it_needs) {
+    std::string_view value;
+    if (word.size() > name.size()) {
+      value = word.substr(name.size() + (name.starts_with("--") ? 1 : 0));
+    } else if (more()) {
+      value = take();
+    } else {
+      throw OptionError("option " + quoted(name) + " needs " + std::string(what_it_needs));
+    }
+    return value;
   }
-  return !text.empty();
+
+ private:
+  std::span<const std::string_view> words_;
+  std::size_t next_ = 0;
+};
+
+bool is_option(std::string_view word) { return word.size() > 1 && word.starts_with('-'); }
+
+// Whether word is the long option name, alone or with "=VALUE".
+bool is_long(std::string_view word, std::string_view name) {
+  return word == name || (word.starts_with(name) && word[name.size()] == '=');
 }
 
-int to_int(std::string_view digits) {
-  int value = 0;
-  for (char c : digits) value = value * 10 + (c - '0');
-  return value;
-}
+// "-C" alone or with its value in the same word.
+bool is_short(std::string_view word, std::string_view name) { return word.starts_with(name); }
 
-int days_in_month(int year, int month) {
-  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : days[month - 1];
+void refuse_value(std::string_view word, std::string_view name) {
+  if (word != name) throw OptionError("option " + quoted(name) + " takes no value");
 }
 
 }  // namespace
 
-std::optional<Date> parse_iso_date(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  const auto y = text.substr(0, 4), m = text.substr(5, 2), d = text.substr(8, 2);
-  if (!all_digits(y) || !all_digits(m) || !all_digits(d)) return std::nullopt;
-  const Date date{to_int(y), to_int(m), to_int(d)};
-  if (date.year < 1 || date.month < 1 || date.month > 12) return std::nullopt;
-  if (date.day < 1 || date.day > days_in_month(date.year, date.month)) return std::nullopt;
-  return date;
-}
-
-ProgramOptions parse_program_options(std::span<const std::string_view> arguments) {
+ProgramOptions parse_program_options(std::span<const std::string_view> arguments, Date today) {
   ProgramOptions options;
-  std::size_t next = 0;
-  for (; next < arguments.size() && arguments[next].starts_with("--"); ++next) {
-    const std::string_view argument = arguments[next];
-    if (argument == "--") {
-      ++next;
-      break;
-    }
-    if (argument == "--help") {
+  Words words(arguments);
+  while (words.more() && is_option(words.peek())) {
+    const std::string_view word = words.take();
+    if (word == "--") break;
+    if (word == "-h" || is_long(word, "--help")) {
+      refuse_value(word, word == "-h" ? "-h" : "--help");
       options.help = true;
-    } else if (argument == "--version") {
+    } else if (word == "-V" || is_long(word, "--version")) {
+      refuse_value(word, word == "-V" ? "-V" : "--version");
       options.version = true;
-    } else if (argument == "--show") {
-      if (next + 1 == arguments.size()) throw OptionError("option '--show' needs a file name");
-      options.show = std::string(arguments[++next]);
-    } else if (argument.starts_with("--show=")) {
-      options.show = std::string(argument.substr(7));
-      if (options.show->empty()) throw OptionError("option '--show' needs a file name");
-    } else if (argument.starts_with("--date=")) {
-      const std::string_view value = argument.substr(7);
-      options.date = parse_iso_date(value);
+    } else if (is_long(word, "--check")) {
+      refuse_value(word, "--check");
+      options.check.emplace();
+    } else if (is_long(word, "--show")) {
+      const std::string_view file = words.value_of(word, "--show", "a file name");
+      if (file.empty()) throw OptionError("option '--show' needs a file name");
+      options.show = std::string(file);
+    } else if (is_long(word, "--date")) {
+      const std::string_view value = words.value_of(word, "--date", "a date");
+      options.date = parse_date_argument(value, today);
       if (!options.date) {
         throw OptionError("invalid date " + quoted(value) +
-                          ": expected YYYY-MM-DD, a real day of the years 0001 to 9999");
+                          ": expected YYYY-MM-DD, today, tomorrow, yesterday, +N or -N days, "
+                          "a real day of the years 0001 to 9999");
       }
+    } else if (is_short(word, "-C") || is_long(word, "--directory")) {
+      const std::string_view name = word.starts_with("--") ? "--directory" : "-C";
+      const std::string_view folder = words.value_of(word, name, "a folder name");
+      if (folder.empty()) throw OptionError("option " + quoted(name) + " needs a folder name");
+      options.directories.emplace_back(folder);
     } else {
-      throw OptionError("unknown option " + quoted(argument));
+      throw OptionError("unknown option " + quoted(word));
     }
   }
-  for (std::size_t i = next; i < arguments.size(); ++i) {
-    if (i > next) options.command_line += ' ';
-    options.command_line += arguments[i];
+
+  const std::span<const std::string_view> rest = words.rest();
+  if (options.show && options.check) {
+    throw OptionError("options '--show' and '--check' do not go together");
   }
-  if (options.show && next < arguments.size()) {
-    throw OptionError("unexpected argument " + quoted(arguments[next]) +
+  if (options.show && !rest.empty()) {
+    throw OptionError("unexpected argument " + quoted(rest.front()) +
                       " after --show: it shows one file and writes none");
+  }
+  if (options.check) {
+    options.check->assign(rest.begin(), rest.end());
+    return options;
+  }
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (i > 0) options.command_line += ' ';
+    options.command_line += rest[i];
   }
   return options;
 }

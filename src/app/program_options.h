@@ -5,18 +5,22 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bulletin/calendar.h"
 
 namespace anscbbs {
 
-// The options in front of the command tail, and the arguments that form it.
+// The options in front of the other words, and the words that follow them.
 struct ProgramOptions {
-  std::optional<Date> date;  // --date=YYYY-MM-DD: that day instead of the clock
+  std::optional<Date> date;  // --date: that day instead of today
   bool help = false;
   bool version = false;
-  std::optional<std::string> show;  // --show PATH or --show=PATH: show that file, write none
-  std::string command_line;         // the remaining arguments joined with single blanks
+  std::optional<std::string> show;  // --show FILE: show that file, write none
+  // --check [FILE...]: the files named after it, none for the folder's own.
+  std::optional<std::vector<std::string>> check;
+  std::vector<std::string> directories;  // -C DIR, each entered in turn before anything else
+  std::string command_line;              // the remaining words joined with single blanks
 };
 
 // A malformed option; what() is the one-line message for standard error.
@@ -25,12 +29,11 @@ class OptionError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Options are recognised only while the next argument begins with "--";
-// "--" itself ends them. --show takes the next argument as its file, whatever
-// it holds, and allows no command tail after it.
-ProgramOptions parse_program_options(std::span<const std::string_view> arguments);
-
-// "YYYY-MM-DD" with exactly four, two and two digits, a real day of years 1 to 9999.
-std::optional<Date> parse_iso_date(std::string_view text);
+// Every word that begins with "-" (but "-" alone) is an option, as long as
+// no other word has come; "--" ends the options, and whatever follows it is
+// one of the other words. An option's value is the rest of its word after
+// "=" (-CDIR for -C) or else the next word, whatever it holds. A relative
+// --date ("tomorrow", "+3") counts from today.
+ProgramOptions parse_program_options(std::span<const std::string_view> arguments, Date today);
 
 }  // namespace anscbbs

@@ -266,14 +266,20 @@ class OptionsTest(unittest.TestCase):
                 self.assertNotEqual(result.stderr.strip(), b"")
                 self.assertEqual(folder.listing(), before)
 
-    def test_bad_option_error_is_one_line(self):
-        # The message is a single line on standard error, and nothing is written.
-        for option in ["--date=2024-02-30", "--bogus"]:
+    def test_bad_option_error_ends_with_the_try_line(self):
+        cases = [("--date=2024-02-30", b"anscbbs: invalid date '2024-02-30': expected YYYY-MM-DD, "
+                  b"today, tomorrow, yesterday, +N or -N days, a real day of the years 0001 to "
+                  b"9999"),
+                 ("--bogus", b"anscbbs: unknown option '--bogus'"),
+                 ("-x", b"anscbbs: unknown option '-x'")]
+        for option, message in cases:
             with self.subTest(option):
                 folder = screen.TempFolder(self)
                 result = screen.run_piped([option, "today.txt", "runbbs"], folder.path)
                 self.assertEqual(result.returncode, 2)
-                self.assertEqual(result.stderr.count(b"\n"), 1, result.stderr)
+                self.assertEqual(result.stderr, message + b"\n"
+                                 b"Try 'anscbbs --help' for more information.\n")
+                self.assertEqual(folder.listing(), [])
 
     def test_help_and_version(self):
         folder = screen.TempFolder(self)
@@ -281,10 +287,15 @@ class OptionsTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0)
         self.assertTrue(result.stdout.startswith(USAGE.encode() + b"\n"), result.stdout)
         self.assertNotIn(b"\x1b", result.stdout)
+        self.assertEqual(screen.run_piped(["-h"], folder.path).stdout, result.stdout)
         result = screen.run_piped(["--version"], folder.path)
         self.assertEqual(result.returncode, 0)
-        self.assertEqual(result.stdout.count(b"\n"), 1)
-        self.assertIn(b"1.41b", result.stdout)
+        lines = result.stdout.decode().splitlines()
+        self.assertEqual(lines[0], "anscbbs (ANNIVERSCOPE) 1.41b")
+        self.assertRegex(lines[1], r"^Copyright \(C\) 20\d\d ")
+        self.assertIn("MIT", lines[2])
+        self.assertIn("NO WARRANTY", result.stdout.decode())
+        self.assertEqual(screen.run_piped(["-V"], folder.path).stdout, result.stdout)
         self.assertEqual(folder.listing(), [])
 
     def test_double_dash_ends_the_options(self):

@@ -22,6 +22,7 @@ COMPILER = os.environ.get("ANSCBBS_CXX")
 
 DOC = "usr/share/doc/anscbbs"
 CONTRIB = ["anscbbs.service", "anscbbs.timer", "anscbbs.crontab"]
+COMPLETION = "usr/share/bash-completion/completions/anscbbs"
 # Held across installing and removing, so that two runs of this test on one
 # machine do not install and remove the package under each other.
 INSTALL_LOCK = "/tmp/anscbbs-package-test.lock"
@@ -81,7 +82,7 @@ class DebianPackageTest(unittest.TestCase):
         return run(["dpkg-deb", "-f", self.deb, name]).stdout.decode().strip()
 
     def test_control_fields(self):
-        version = version_line().split()[-1]
+        version = version_line().splitlines()[0].split()[-1]
         self.assertEqual(self.field("Package"), "anscbbs")
         self.assertEqual(self.field("Version"), version)
         self.assertEqual(os.path.basename(self.deb),
@@ -110,6 +111,7 @@ class DebianPackageTest(unittest.TestCase):
         expected = {"usr/bin/anscbbs", "usr/share/man/man1/anscbbs.1.gz"}
         expected |= {f"{DOC}/examples/{name}" for name in example_names()}
         expected |= {f"{DOC}/contrib/{name}" for name in CONTRIB}
+        expected.add(COMPLETION)
         self.assertEqual(files, expected)
         self.assertEqual(modes["usr/bin/anscbbs"], "-rwxr-xr-x")
         for path in expected - {"usr/bin/anscbbs"}:
@@ -122,6 +124,7 @@ class DebianPackageTest(unittest.TestCase):
                 self.assertEqual(page.read(), source.read())
         pairs = [(f"{DOC}/examples/{n}", os.path.join("examples", n)) for n in example_names()]
         pairs += [(f"{DOC}/contrib/{n}", os.path.join("contrib", n)) for n in CONTRIB]
+        pairs.append((COMPLETION, os.path.join("completion", "anscbbs")))
         for packaged, source in pairs:
             with self.subTest(packaged):
                 with open(os.path.join(self.tree, packaged), "rb") as a, \

@@ -82,7 +82,26 @@ def tagged_paragraphs(section):
 
 
 def option_names(text):
+    """The long options (and "--") that a text names."""
     return set(re.findall(r"(?<![\w-])--(?:[a-z]+)?(?![\w-])", text))
+
+
+def option_and_short_names(text):
+    """As option_names, with the short options ("-C"): for texts that name
+    options only, where "-N" cannot be a number of days."""
+    return option_names(text) | set(re.findall(r"(?<![\w-])-[A-Za-z](?![\w-])", text))
+
+
+def help_option_forms(help_text):
+    """Each form of an option that --help shows: the forms before the
+    description of each option line ("-C", "--directory=DIR"), and the forms
+    in "(also ...)"."""
+    forms = []
+    for line in help_text.splitlines():
+        if re.match(r"^  -", line):
+            forms += re.split(r", ", re.split(r"  +", line.strip())[0])
+    forms += re.findall(r"\(also ([^)]+)\)", " ".join(help_text.split()))
+    return forms
 
 
 def help_text():
@@ -118,22 +137,25 @@ class ManualPageTest(unittest.TestCase):
         self.assertIn("NO_COLOR", self.sections["ENVIRONMENT"])
 
     def test_options_agree_with_help(self):
-        help_options = [line for line in self.help.splitlines() if re.match(r"^  --", line)]
+        help_options = [line for line in self.help.splitlines() if re.match(r"^  -", line)]
         self.assertTrue(help_options, self.help)
-        from_help = option_names("\n".join(help_options))
+        from_help = option_and_short_names(
+            "\n".join(re.split(r"  +", line.strip())[0] for line in help_options))
+        self.assertLessEqual({"-C", "-h", "-V", "--check", "--directory"}, from_help)
         tags = [tag for tag, _ in tagged_paragraphs("OPTIONS")]
-        from_page = option_names("\n".join(tags))
+        from_page = option_and_short_names("\n".join(tags))
         self.assertEqual(from_page, from_help)
-        # Each form that --help shows, such as --date=YYYY-MM-DD, is in the page.
-        forms = [re.match(r"--\S*(?: [A-Z][A-Z-]+)?", line.split("  ")[1]).group(0)
-                 for line in help_options] + re.findall(r"\(also (--\S+?)\)", self.help)
+        # Each form that --help shows, such as --date=DATE or -C DIR, is in the page.
+        forms = help_option_forms(self.help)
         self.assertIn("--show=FILE", forms)
+        self.assertIn("-C DIR", forms)
+        page = " ".join(self.page.split()).lower()
         for form in forms:
             with self.subTest(form=form):
-                self.assertIn(form.lower(), self.page.lower())
+                self.assertIn(form.lower(), page)
         # Options the help mentions anywhere are all documented.
         self.assertLessEqual(option_names(self.help), from_page | {"--help"})
-        self.assertLessEqual(option_names(self.sections["SYNOPSIS"]), from_page)
+        self.assertLessEqual(option_and_short_names(self.sections["SYNOPSIS"]), from_page)
 
     def test_exit_statuses_agree_with_help(self):
         line = " ".join(self.help.split("Exit status:")[1].split("\n\n")[0].split())
@@ -146,7 +168,7 @@ class ManualPageTest(unittest.TestCase):
                     self.assertIn(word.lower(), from_page[status].lower())
 
     def test_version_and_occasion_examples_as_the_program_shows_them(self):
-        version = run([BINARY, "--version"]).stdout.decode().strip()
+        version = run([BINARY, "--version"]).stdout.decode().splitlines()[0]
         self.assertIn(version, " ".join(self.page.split()))
         with tempfile.TemporaryDirectory(prefix="anscbbs-man-") as folder:
             add = run([BINARY, "ADD"], cwd=folder, input=b"")

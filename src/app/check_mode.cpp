@@ -1,0 +1,79 @@
+#include "app/check_mode.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "bulletin/occasion_check.h"
+#include "bulletin/occasion_files.h"
+
+namespace anscbbs {
+
+namespace {
+
+enum class WhenMissing { skip, report };
+
+struct Tally {
+  std::size_t files = 0;
+  std::size_t errors = 0;
+  std::size_t warnings = 0;
+  std::size_t unreadable = 0;
+};
+
+std::string counted(std::size_t count, std::string_view one, std::string_view more) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : more);
+}
+
+void check_file(const std::string& name, WhenMissing when_missing, FileReader& files,
+                std::ostream& out, std::ostream& errors, Tally& tally) {
+  OccasionFileCheck check(month_of_file(name));
+  try {
+    files.read(name, [&](std::string_view block) { check.feed(block); });
+  } catch (const FileReadError& error) {
+    // The run needs only the month file of its month; a folder may well do
+    // without the others.
+    if (error.cause() == FileReadError::Cause::missing && when_missing == WhenMissing::skip) return;
+    errors << "anscbbs: " << name << ": " << error.what() << '\n';
+    ++tally.unreadable;
+    return;
+  }
+  check.finish();
+  ++tally.files;
+  for (const OccasionProblem& problem : check.problems()) {
+    const bool warning = problem.severity == OccasionProblem::Severity::warning;
+    out << name << ':' << problem.line << ": " << (warning ? "warning: " : "") << problem.message
+        << '\n';
+    ++(warning ? tally.warnings : tally.errors);
+  }
+}
+
+std::string summary(const Tally& tally) {
+  std::string line = counted(tally.files, "file", "files") + " checked";
+  if (tally.unreadable > 0)
+    line += ", " + counted(tally.unreadable, "file", "files") + " unreadable";
+  if (tally.errors == 0 && tally.warnings == 0) return line + ": no problems";
+  return line + ": " + counted(tally.errors, "error", "errors") + ", " +
+         counted(tally.warnings, "warning", "warnings");
+}
+
+}  // namespace
+
+CheckOutcome run_check_mode(std::span<const std::string> named_files, FileReader& files,
+                            std::ostream& out, std::ostream& errors) {
+  Tally tally;
+  if (named_files.empty()) {
+    for (int month = 1; month <= 12; ++month) {
+      check_file(month_file_name(month), WhenMissing::skip, files, out, errors, tally);
+    }
+    check_file(std::string(local_file_name), WhenMissing::skip, files, out, errors, tally);
+  } else {
+    for (const std::string& name : named_files) {
+      check_file(name, WhenMissing::report, files, out, errors, tally);
+    }
+  }
+  out << summary(tally) << '\n';
+  if (tally.unreadable > 0) return CheckOutcome::unreadable_file;
+  if (tally.errors > 0 || tally.warnings > 0) return CheckOutcome::problems_reported;
+  return CheckOutcome::nothing_to_report;
+}
+
+}  // namespace anscbbs

@@ -1,0 +1,243 @@
+#include "bulletin/occasion_check.h"
+
+#include <algorithm>
+
+#include "bulletin/calendar.h"
+#include "bulletin/occasion_files.h"
+#include "bulletin/occasion_line_format.h"
+#include "platform/failure.h"
+#include "platform/file_name_rules.h"
+
+namespace anscbbs {
+
+namespace {
+
+constexpr char continuation_mark = 'C';
+
+// The cutter's failure is caught here and never reaches a report, so its
+// location is never shown.
+constexpr Location unreported{0, 0};
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool all_digits(std::string_view text) { return std::all_of(text.begin(), text.end(), is_digit); }
+
+int two_digits(std::string_view text) { return (text[0] - '0') * 10 + (text[1] - '0'); }
+
+bool is_upper_hex(char c) { return is_digit(c) || (c >= 'A' && c <= 'F'); }
+
+bool is_control(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+std::string hex_byte(char c) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  const auto byte = static_cast<unsigned char>(c);
+  return {'\\', 'x', hex[byte >> 4], hex[byte & 0xF]};
+}
+
+// Bytes as a message shows them: printable ASCII as it is, any other byte as
+// \xNN, so that a line's bytes can neither break the report's line nor talk
+// to the terminal.
+std::string shown(std::string_view bytes) {
+  std::string text = "'";
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    text += byte >= 0x20 && byte < 0x7F ? std::string(1, c) : hex_byte(c);
+  }
+  return text + "'";
+}
+
+int days_in_month(int month) {
+  // 29 February is a day: the line is shown in leap years.
+  static constexpr int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return days[month - 1];
+}
+
+// Whether the last byte of a block that counts, 00h aside, is a line end;
+// unchanged when the block holds nothing else.
+bool ends_at_line_start(std::string_view bytes, bool before) {
+  const auto last = bytes.find_last_not_of('\0');
+  if (last == std::string_view::npos) return before;
+  return bytes[last] == '\r' || bytes[last] == '\n';
+}
+
+// The lines with something in them that the bytes after an end-of-file mark
+// hold, cut as a run would cut them were it to read on; a further mark
+// starts the count afresh.
+std::size_t count_hidden_lines(std::string_view rest) {
+  std::size_t count = 0;
+  const auto count_line = [&](std::string_view line) { count += line.empty() ? 0 : 1; };
+  for (;;) {
+    OccasionLineCutter cutter(unreported);
+    try {
+      if (cutter.feed(rest, count_line)) {
+        cutter.finish(count_line);
+        return count;
+      }
+    } catch (const Failure&) {
+      return count + 1;  // a line too long to cut is one more line at least
+    }
+    rest.remove_prefix(rest.find('\x1A') + 1);
+  }
+}
+
+}  // namespace
+
+std::optional<int> month_of_file(std::string_view path) {
+  const std::string_view name = path.substr(path.find_last_of('/') + 1);
+  for (int month = 1; month <= 12; ++month) {
+    if (equal_without_case(name, month_file_name(month))) return month;
+  }
+  return std::nullopt;
+}
+
+OccasionFileCheck::OccasionFileCheck(std::optional<int> month_file_month)
+    : month_(month_file_month), cutter_(unreported) {}
+
+void OccasionFileCheck::feed(std::string_view block) {
+  if (cut_off_) return;
+  if (mark_met_) {
+    hidden_.append(block);
+    return;
+  }
+  try {
+    if (cutter_.feed(block, [this](std::string_view line) { check_line(line); })) {
+      at_line_start_ = ends_at_line_start(block, at_line_start_);
+      return;
+    }
+  } catch (const Failure&) {
+    ++line_number_;
+    error("line longer than " + std::to_string(max_line_length) +
+          " characters: a run fails here, and the rest of the file is not checked");
+    cut_off_ = true;
+    return;
+  }
+  mark_met_ = true;
+  const std::size_t mark = block.find('\x1A');
+  mark_starts_line_ = ends_at_line_start(block.substr(0, mark), at_line_start_);
+  hidden_.assign(block.substr(mark + 1));
+}
+
+void OccasionFileCheck::finish() {
+  if (cut_off_) return;
+  if (mark_met_) {
+    report_hidden_lines();
+    return;
+  }
+  cutter_.finish([this](std::string_view line) { check_line(line); });
+}
+
+void OccasionFileCheck::report_hidden_lines() {
+  const std::size_t hidden = count_hidden_lines(hidden_);
+  if (hidden == 0) return;
+  // The mark stands on the line it ends, or at the start of the next one.
+  if (mark_starts_line_) ++line_number_;
+  error("end-of-file mark (1Ah) hides the " +
+        (hidden == 1 ? std::string("line") : std::to_string(hidden) + " lines") +
+        " after it: a run reads no further");
+}
+
+void OccasionFileCheck::check_line(std::string_view line) {
+  ++line_number_;
+  if (line.empty()) return;  // never selected, and harmless
+  const bool first_entry = !seen_entry_;
+  seen_entry_ = true;
+
+  const bool continuation = line.size() >= occasion_line::mark.end() &&
+                            occasion_line::mark.in(line)[0] == continuation_mark;
+  if (continuation) {
+    if (first_entry) {
+      error(
+          "continuation line (C in column 10) comes first in the file: there is no line for "
+          "it to continue");
+    }
+  } else {
+    // A line of any other kind gives no bulletin line, whatever its other columns hold.
+    const char kind = occasion_line::kind.in(line)[0];
+    if (kind == 'b' || kind == 's') {
+      error("kind letter " + shown({&kind, 1}) +
+            " in column 1 is not upper-case: the line gives no bulletin line");
+      return;
+    }
+    if (kind != 'B' && kind != 'S') {
+      error("kind letter " + shown({&kind, 1}) +
+            " in column 1 is neither B nor S: the line gives no bulletin line");
+      return;
+    }
+    if (line.size() < occasion_line::mark.end()) {
+      error("only " + std::to_string(line.size()) +
+            (line.size() == 1 ? " character" : " characters") +
+            ", fewer than the 10 columns before the text (LMMDDYYYYZ): a run that selects the "
+            "line fails");
+      return;
+    }
+  }
+
+  const std::string_view date = occasion_line::month_and_day.in(line);
+  if (!all_digits(date)) {
+    error("month and day " + shown(date) +
+          " in columns 2-5 are not four digits MMDD: the line is never shown");
+  } else if (const int month = two_digits(date); month < 1 || month > 12) {
+    error("month and day " + shown(date) + " in columns 2-5 are no date: there is no month " +
+          std::string(date.substr(0, 2)) + "; the line is never shown");
+  } else if (const int day = two_digits(date.substr(2)); day < 1 || day > days_in_month(month)) {
+    error("month and day " + shown(date) + " in columns 2-5 are no date: month " +
+          std::string(date.substr(0, 2)) + " has no day " + std::string(date.substr(2)) +
+          "; the line is never shown");
+  } else if (month_ && month != *month_) {
+    error("month and day " + shown(date) + " in columns 2-5 are not in month " +
+          (*month_ < 10 ? "0" : "") + std::to_string(*month_) +
+          ": the month file is read only in its month, so the line is never shown");
+  }
+
+  if (!continuation) {
+    const std::string_view year = occasion_line::year.in(line);
+    if (!all_digits(year) && year != "    ") {
+      error("year " + shown(year) +
+            " in columns 6-9 is neither four digits nor four blanks: the bulletin shows it as it "
+            "stands");
+    }
+    const char mark = occasion_line::mark.in(line)[0];
+    if (mark == '8' || mark == '9') {
+      error("mark " + shown({&mark, 1}) +
+            " in column 10 is not a blank, 1-7 or C: the line is never shown");
+    } else if (mark != ' ' && (mark < '1' || mark > '7')) {
+      error("mark " + shown({&mark, 1}) +
+            " in column 10 is not a blank, 1-7 or C: the line is shown on Saturdays only");
+    }
+  }
+
+  const std::string_view text = occasion_line::text.in(line);
+  const auto text_at = [&](std::size_t index) {
+    return std::to_string(occasion_line::text.column + index);
+  };
+  if (const auto tab = text.find('\t'); tab != std::string_view::npos) {
+    warning("tab in the text at column " + text_at(tab) + ": the bulletin carries it as it stands");
+  }
+  const auto control =
+      std::find_if(text.begin(), text.end(), [](char c) { return c != '\t' && is_control(c); });
+  if (control != text.end()) {
+    const auto at = static_cast<std::size_t>(control - text.begin());
+    warning("control byte " + hex_byte(*control) + " in the text at column " + text_at(at) +
+            ": the bulletin carries it as it stands");
+  }
+  for (auto code = text.find("@X"); code != std::string_view::npos;
+       code = text.find("@X", code + 2)) {
+    const std::string_view digits = text.substr(code + 2, 2);
+    if (digits.size() == 2 && is_upper_hex(digits[0]) && is_upper_hex(digits[1])) continue;
+    warning("colour code " + shown(text.substr(code, 4)) + " at column " + text_at(code) +
+            " is not @X and two upper-case hexadecimal digits: the BBS shows it as text");
+    break;
+  }
+}
+
+std::vector<OccasionProblem> check_occasion_file(std::string_view path, std::string_view bytes) {
+  OccasionFileCheck check(month_of_file(path));
+  check.feed(bytes);
+  check.finish();
+  return check.problems();
+}
+
+}  // namespace anscbbs

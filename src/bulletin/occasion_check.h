@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bulletin/occasion_line_cutter.h"
+
+namespace anscbbs {
+
+// Something a run would do with a line that its writer did not mean. An
+// error keeps the line out of the bulletin, or shows it wrong, or fails the
+// run; a warning is a byte the bulletin carries as it stands.
+struct OccasionProblem {
+  enum class Severity { error, warning };
+
+  std::size_t line;  // counted from 1, as a run cuts the file into lines
+  Severity severity;
+  std::string message;
+
+  friend bool operator==(const OccasionProblem&, const OccasionProblem&) = default;
+};
+
+// The month (1 to 12) whose month file a path names, its last component
+// compared without regard to letter case ("/srv/bbs/MAR.DAT" is 3); nothing
+// for any other file.
+std::optional<int> month_of_file(std::string_view path);
+
+// Checks one occasion file as it is fed, block by block, cutting it into
+// lines exactly as a run does. A month file's lines must also be of its month.
+class OccasionFileCheck {
+ public:
+  explicit OccasionFileCheck(std::optional<int> month_file_month);
+
+  // The next block of the file.
+  void feed(std::string_view block);
+  // The physical end of the file.
+  void finish();
+
+  // In line order; complete after finish().
+  const std::vector<OccasionProblem>& problems() const { return problems_; }
+
+ private:
+  void check_line(std::string_view line);
+  void error(std::string message) { report(OccasionProblem::Severity::error, std::move(message)); }
+  void warning(std::string message) {
+    report(OccasionProblem::Severity::warning, std::move(message));
+  }
+  void report(OccasionProblem::Severity severity, std::string message) {
+    problems_.push_back({line_number_, severity, std::move(message)});
+  }
+  void report_hidden_lines();
+
+  std::optional<int> month_;
+  OccasionLineCutter cutter_;
+  std::vector<OccasionProblem> problems_;
+  std::size_t line_number_ = 0;  // of the line being checked
+  bool seen_entry_ = false;      // a non-empty line came before
+  bool cut_off_ = false;         // a line too long ended the checking
+  bool mark_met_ = false;        // the end-of-file mark, and so the end of the run's reading
+  bool mark_starts_line_ = false;
+  bool at_line_start_ = true;  // the last byte fed, 00h aside, was a line end (or none came)
+  std::string hidden_;         // what follows the mark
+};
+
+// The problems of a whole file held in memory.
+std::vector<OccasionProblem> check_occasion_file(std::string_view path, std::string_view bytes);
+
+}  // namespace anscbbs
