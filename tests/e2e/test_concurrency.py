@@ -1,9 +1,12 @@
 """ADD runs and bulletin runs at the same time on one local.dat, as on a BBS
 with several nodes: every added line lands once and whole, the lines already
 there stay, and every bulletin holds whole lines only, with the local lines
-it saw being the file's lines up to some added one.
+it saw being the file's lines up to some added one. And bulletin runs into
+one bulletin file at the same time (a nightly timer and a hand-started run):
+each waits for the other and the file is always one whole bulletin.
 
-ANSCBBS_CONCURRENCY_ROUNDS (default 3) sets how many rounds run."""
+ANSCBBS_CONCURRENCY_ROUNDS (default 3) sets how many rounds run; the rounds of
+runs into one bulletin are ten times as many."""
 
 import os
 import subprocess
@@ -110,6 +113,31 @@ class ManyNodes(unittest.TestCase):
             # Every other round starts from a file that ends in an end-of-file
             # mark, which the first append writes over.
             self.round(number, end_mark=number % 2 == 1)
+
+
+class OneBulletinFile(unittest.TestCase):
+    setUp = ManyNodes.setUp
+    start = ManyNodes.start
+
+    def test_runs_into_one_bulletin_file_write_it_whole_in_turn(self):
+        self.folder.write("local.dat", crlf(*self.old_lines))
+        single = self.start([DATE, "single.txt", "runbbs"])
+        single.communicate(timeout=HANG_GUARD)
+        self.assertEqual(single.returncode, 0)
+        expected = self.folder.read("single.txt")
+        os.chmod(os.path.join(self.folder.path, "single.txt"), 0o640)
+        for number in range(10 * ROUNDS):
+            runs = [self.start([DATE, "single.txt", "runbbs"]) for _ in range(2)]
+            for program in runs:
+                out, err = program.communicate(timeout=HANG_GUARD)
+                with self.subTest(round=number):
+                    self.assertEqual(program.returncode, 0, (out, err))
+                    self.assertEqual(out, b"")
+            with self.subTest(round=number):
+                self.assertEqual(self.folder.read("single.txt"), expected)
+        # Emptied and written again, never replaced: the file keeps its mode.
+        mode = os.stat(os.path.join(self.folder.path, "single.txt")).st_mode & 0o777
+        self.assertEqual(mode, 0o640)
 
 
 if __name__ == "__main__":
