@@ -57,8 +57,13 @@ def occasion_seed(year, month, day, month_file, local, block=0, flags=0, fail_ca
     return head + month_file + local
 
 
+def crlf_join(*lines):
+    return b"".join(line + b"\r\n" for line in lines)
+
+
 def main(root, out):
-    seeds = {"occasions": [], "command_tail": [], "keys": []}
+    seeds = {"occasions": [], "line_cutting": [], "entry_rules": [], "command_tail": [],
+             "keys": []}
     tests = os.path.join(root, "tests")
     examples = os.path.join(root, "examples")
 
@@ -100,6 +105,24 @@ def main(root, out):
     seeds["occasions"].append(occasion_seed(1996, 3, 5, mar, b"", flags=1))
     seeds["occasions"].append(occasion_seed(1996, 3, 5, mar, b"", flags=2))
     seeds["occasions"].append(occasion_seed(1996, 3, 5, b"x" * 200, b"", flags=32, repeat=200))
+
+    # The occasions seeds' files for the line-cutting target: the head's
+    # month and day, and the month file then local.dat as one file.
+    for seed in seeds["occasions"]:
+        month, day, block = seed[2], seed[3], seed[4]
+        seeds["line_cutting"].append(bytes([month, day + 31 * (day % 7), block]) + seed[10:])
+
+    # Piped entries and the local.dat they are added to.
+    local_files = [b"", crlf_join(b"B0101     Old"), b"B0101     Old", crlf_join(b"B0101     Old") + b"\x1a",
+                   crlf_join(b"B0101     Old") + b"\x1a" * 1009, b"\x1a" + crlf_join(b"B0101 " + b"o" * 200),
+                   crlf_join(b"B0101     a") + b"\x1a" + crlf_join(b"S0305     ghost"), b"old\r"]
+    entries = [b"B0305     Ann\n", b"B0305\tAnn\tx\r\n", b"B1223     Ann\x1a\n",
+               b"a\x1b[2Jb\x00c\x7f\n", b"x" * 300 + b"\nz", b"y" * 250 + b"\tz\n", b"no line end"]
+    for n, entry in enumerate(entries):
+        for local in local_files:
+            seeds["entry_rules"].append(struct.pack("<BH", n * 37 % 256, len(entry)) + entry + local)
+    for lit in c_literals(os.path.join(tests, "piped_entry_test.cpp")):
+        seeds["entry_rules"].append(struct.pack("<BH", 2, len(lit)) + lit + lit)
 
     # Argument lists, each argument ended by 00h.
     argument_lists = [
