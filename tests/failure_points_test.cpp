@@ -90,7 +90,7 @@ Ending end_like_the_program(MemoryFileSystem& fs, FakeConsole console, FakeKeybo
 }
 
 std::string general_report(std::string_view text, Location where) {
-  return "\n" + general_failure_line(Failure(text, where)) + "\n";
+  return std::string("\n").append(general_failure_line(Failure(text, where))) + "\n";
 }
 
 std::string data_file_report(std::string_view name) {

@@ -134,7 +134,7 @@ TEST(LineEditorTest, RefusesTheCharacterThatWouldMakeTheLineTooLong) {
        true},
       {"overtyping a full line is accepted",
        {full, K::home, "b"},
-       "b" + std::string(254, 'a'),
+       std::string("b").append(254, 'a'),
        1,
        Outcome::accepted},
   });
@@ -288,7 +288,11 @@ TEST(LineEditorTest, TabFillsToTheNextMultipleOfEight) {
        16,
        Outcome::accepted,
        true},
-      {"two tabs", {"a", {K::tab, 2}, "b"}, "a" + blanks(15) + "b", 17, Outcome::accepted},
+      {"two tabs",
+       {"a", {K::tab, 2}, "b"},
+       std::string("a").append(blanks(15)) + "b",
+       17,
+       Outcome::accepted},
   });
 }
 

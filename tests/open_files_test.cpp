@@ -43,7 +43,7 @@ TEST(OpenFiles, AFailedWriteDropsItsBufferSoTheCloseDoesNotFailAgain) {
 
 TEST(OpenFiles, CloseAllClosesEveryFileAndThrowsTheFirstFailure) {
   MemoryFileSystem fs;
-  fs.files["a"] = "x";
+  fs.files.emplace("a", "x");
   OpenFiles files(fs);
   files.open_for_reading("a", here);
   const FileHandle out = files.create_for_writing("b", here);

@@ -1,6 +1,7 @@
 """The Debian package that CPack makes: its control fields, exactly the files
-it should hold and their contents; on a CI machine, as root, it is installed
-with dpkg, run, and removed again.
+it should hold and their contents, lintian's verdict, the hardening of the
+program, and the manual pages in the index `man -k` searches; on a CI
+machine, as root, it is installed with dpkg, run, and removed again.
 
 The package is built in a build folder of its own under a temporary folder,
 as a packager would build it, so that the tests running beside this one never
@@ -10,6 +11,7 @@ import fcntl
 import glob
 import gzip
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -21,8 +23,26 @@ BINARY = os.path.abspath(os.environ.get("ANSCBBS") or os.path.join(SOURCE, "buil
 COMPILER = os.environ.get("ANSCBBS_CXX")
 
 DOC = "usr/share/doc/anscbbs"
-CONTRIB = ["anscbbs.service", "anscbbs.timer", "anscbbs.crontab"]
-COMPLETION = "usr/share/bash-completion/completions/anscbbs"
+UNITS = "usr/lib/systemd/system"
+# Packaged path -> source path, for the files packaged as they stand.
+VERBATIM = {
+    f"{UNITS}/anscbbs@.service": "contrib/anscbbs@.service",
+    f"{UNITS}/anscbbs@.timer": "contrib/anscbbs@.timer",
+    f"{DOC}/examples/systemd/bbs.conf": "contrib/bbs.conf",
+    f"{DOC}/contrib/anscbbs.service": "contrib/anscbbs.service",
+    f"{DOC}/contrib/anscbbs.timer": "contrib/anscbbs.timer",
+    f"{DOC}/contrib/anscbbs.crontab": "contrib/anscbbs.crontab",
+    f"{DOC}/contrib/cron.d/anscbbs": "contrib/cron.d/anscbbs",
+    "usr/share/bash-completion/completions/anscbbs": "completion/anscbbs",
+}
+# Packaged path -> source path, for the files packaged gzipped.
+GZIPPED = {
+    "usr/share/man/man1/anscbbs.1.gz": "docs/anscbbs.1",
+    "usr/share/man/man5/anscbbs.dat.5.gz": "docs/anscbbs.dat.5",
+}
+# Informational and pedantic lintian tags the package keeps, each with its
+# reason. None are kept today.
+ACCEPTED_LINTIAN_TAGS = {}
 # Held across installing and removing, so that two runs of this test on one
 # machine do not install and remove the package under each other.
 INSTALL_LOCK = "/tmp/anscbbs-package-test.lock"
@@ -108,10 +128,9 @@ class DebianPackageTest(unittest.TestCase):
             if not mode.startswith("d"):
                 files.add(path[2:])
                 modes[path[2:]] = mode
-        expected = {"usr/bin/anscbbs", "usr/share/man/man1/anscbbs.1.gz"}
+        expected = {"usr/bin/anscbbs", f"{DOC}/copyright", f"{DOC}/changelog.gz"}
+        expected |= set(VERBATIM) | set(GZIPPED)
         expected |= {f"{DOC}/examples/{name}" for name in example_names()}
-        expected |= {f"{DOC}/contrib/{name}" for name in CONTRIB}
-        expected.add(COMPLETION)
         self.assertEqual(files, expected)
         self.assertEqual(modes["usr/bin/anscbbs"], "-rwxr-xr-x")
         for path in expected - {"usr/bin/anscbbs"}:
@@ -119,12 +138,13 @@ class DebianPackageTest(unittest.TestCase):
                 self.assertEqual(modes[path], "-rw-r--r--")
 
     def test_contents_are_the_sources(self):
-        with gzip.open(os.path.join(self.tree, "usr/share/man/man1/anscbbs.1.gz")) as page:
-            with open(os.path.join(SOURCE, "docs", "anscbbs.1"), "rb") as source:
-                self.assertEqual(page.read(), source.read())
+        for packaged, source in GZIPPED.items():
+            with self.subTest(packaged):
+                with gzip.open(os.path.join(self.tree, packaged)) as page, \
+                        open(os.path.join(SOURCE, source), "rb") as original:
+                    self.assertEqual(page.read(), original.read())
         pairs = [(f"{DOC}/examples/{n}", os.path.join("examples", n)) for n in example_names()]
-        pairs += [(f"{DOC}/contrib/{n}", os.path.join("contrib", n)) for n in CONTRIB]
-        pairs.append((COMPLETION, os.path.join("completion", "anscbbs")))
+        pairs += list(VERBATIM.items())
         for packaged, source in pairs:
             with self.subTest(packaged):
                 with open(os.path.join(self.tree, packaged), "rb") as a, \
@@ -132,6 +152,98 @@ class DebianPackageTest(unittest.TestCase):
                     self.assertEqual(a.read(), b.read())
         packaged_binary = os.path.join(self.tree, "usr/bin/anscbbs")
         self.assertEqual(run([packaged_binary, "--version"]).stdout.decode(), version_line())
+
+    def test_gzipped_files_as_gzip_9n_makes_them(self):
+        for packaged in [*GZIPPED, f"{DOC}/changelog.gz"]:
+            with self.subTest(packaged):
+                with open(os.path.join(self.tree, packaged), "rb") as f:
+                    header = f.read(10)
+                self.assertEqual(header[:3], b"\x1f\x8b\x08")
+                self.assertEqual(header[3] & 0x08, 0, "the original name is stored")
+                self.assertEqual(header[4:8], b"\0\0\0\0", "a time stamp is stored")
+                self.assertEqual(header[8], 2, "not compressed with -9")
+
+    def test_copyright_is_machine_readable_with_the_licence(self):
+        with open(os.path.join(self.tree, DOC, "copyright"), encoding="utf-8") as f:
+            text = f.read()
+        paragraphs = [p for p in text.split("\n\n") if p.strip()]
+        fields = [dict(re.findall(r"^([A-Za-z-]+): ?(.*)$", p, re.M)) for p in paragraphs]
+        self.assertEqual(fields[0]["Format"],
+                         "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+        self.assertEqual(fields[0]["Upstream-Name"], "anscbbs")
+        self.assertEqual((fields[1]["Files"], fields[1]["License"]), ("*", "Expat"))
+        with open(os.path.join(SOURCE, "LICENSE"), encoding="utf-8") as f:
+            licence = f.read()
+        notice = re.search(r"^Copyright \(c\) (.+)$", licence, re.M).group(1)
+        self.assertEqual(fields[1]["Copyright"], notice)
+        # The stand-alone licence paragraph holds LICENSE's text from the grant
+        # on, in the continuation lines of the format.
+        body = paragraphs[2].rstrip("\n").split("\n")
+        self.assertEqual(body[0], "License: Expat")
+        unfolded = "\n".join("" if line == " ." else line[1:] for line in body[1:])
+        grant = licence[licence.index("Permission is hereby granted"):].rstrip("\n")
+        self.assertEqual(unfolded, grant)
+
+    def test_changelog_is_the_releases(self):
+        with gzip.open(os.path.join(self.tree, DOC, "changelog.gz")) as f:
+            changelog = os.path.join(self.work, "changelog")
+            with open(changelog, "wb") as out:
+                out.write(f.read())
+        parsed = run(["dpkg-parsechangelog", "-l", changelog]).stdout.decode()
+        fields = dict(re.findall(r"^(\w+): (.*)$", parsed, re.M))
+        self.assertEqual(fields["Version"], self.field("Version"))
+        self.assertEqual(fields["Source"], "anscbbs")
+        self.assertEqual(fields["Maintainer"], self.field("Maintainer"))
+
+    def test_description_is_wrapped(self):
+        description = self.field("Description").splitlines()
+        self.assertGreaterEqual(len(description), 5, description)
+        for line in description:
+            with self.subTest(line=line):
+                self.assertLessEqual(len(line), 80)
+
+    def test_lintian_finds_nothing_to_fix(self):
+        if not shutil.which("lintian"):
+            if os.environ.get("CI") == "true":
+                self.fail("lintian is not installed (scripts/check installs it)")
+            self.skipTest("lintian is not installed")
+        result = run(["lintian", "--pedantic", "--display-info", "--display-experimental",
+                      "--tag-display-limit", "0", self.deb], check=False)
+        output = result.stdout.decode()
+        tags = re.findall(r"^([EWIPX]): anscbbs(?: [a-z]+)?: (\S+)", output, re.M)
+        self.assertEqual([t for t in tags if t[0] in "EW"], [], output)
+        self.assertLessEqual({tag for _, tag in tags}, set(ACCEPTED_LINTIAN_TAGS), output)
+        self.assertEqual(result.returncode, 0, output + result.stderr.decode())
+
+    def test_program_is_hardened(self):
+        program = os.path.join(self.tree, "usr/bin/anscbbs")
+        dynamic = run(["readelf", "-dW", program]).stdout.decode()
+        self.assertRegex(dynamic, r"\(FLAGS\)\s+BIND_NOW")
+        self.assertRegex(dynamic, r"\(FLAGS_1\)\s+Flags: NOW PIE")
+        segments = run(["readelf", "-lW", program]).stdout.decode()
+        self.assertIn("GNU_RELRO", segments)
+        symbols = run(["readelf", "--dyn-syms", "-W", program]).stdout.decode()
+        self.assertIn("__stack_chk_fail", symbols)
+        self.assertRegex(symbols, r"__\w+_chk@", "no fortified call")
+        sections = run(["readelf", "-SW", program]).stdout.decode()
+        for unneeded in (".comment", ".note ", ".symtab"):
+            with self.subTest(section=unneeded):
+                self.assertNotIn(f" {unneeded}", sections)
+
+    def test_manual_pages_are_in_the_index(self):
+        if not shutil.which("mandb"):
+            self.skipTest("man-db is not installed")
+        manpath = os.path.join(self.work, "man")
+        shutil.copytree(os.path.join(self.tree, "usr/share/man"), manpath)
+        config = os.path.join(self.work, "man_db.conf")
+        with open(config, "w", encoding="utf-8") as f:
+            f.write(f"MANDB_MAP {manpath} {manpath}\n")
+        run(["mandb", "--quiet", "--no-purge", "-C", config, manpath])
+        env = dict(os.environ, MANPATH=manpath, LANG="C", LC_ALL="C")
+        listed = run(["man", "-C", config, "-k", "anscbbs"], env=env).stdout.decode()
+        entries = {tuple(re.match(r"(\S+) \((\d)\)", line).groups())
+                   for line in listed.splitlines()}
+        self.assertEqual(entries, {("anscbbs", "1"), ("anscbbs.dat", "5")}, listed)
 
     @unittest.skipUnless(os.environ.get("CI") == "true" and os.geteuid() == 0,
                          "installs the package only as root on a CI machine (CI=true)")
@@ -147,6 +259,8 @@ class DebianPackageTest(unittest.TestCase):
                                  version_line())
                 listed = run(["dpkg", "-L", "anscbbs"]).stdout.decode().splitlines()
                 self.assertIn("/usr/share/man/man1/anscbbs.1.gz", listed)
+                self.assertIn("/usr/share/man/man5/anscbbs.dat.5.gz", listed)
+                self.assertIn("/usr/lib/systemd/system/anscbbs@.service", listed)
                 self.assertIn(f"/{DOC}/examples/local.dat", listed)
             finally:
                 run(["dpkg", "-r", "anscbbs"], check=False)

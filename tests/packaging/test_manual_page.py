@@ -1,5 +1,6 @@
-"""The manual page: it renders without a warning, it has its sections, and it
-agrees with `anscbbs --help` and the ADD help screen on the options, the exit
+"""The manual pages, anscbbs(1) and anscbbs.dat(5): they render without a
+warning, they have their sections in the order of man-pages(7), and they
+agree with `anscbbs --help` and the ADD help screen on the options, the exit
 statuses and the occasion-line examples."""
 
 import os
@@ -13,9 +14,14 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.abspath(os.environ.get("ANSCBBS_SOURCE_DIR") or os.path.join(HERE, "..", ".."))
 BINARY = os.path.abspath(os.environ.get("ANSCBBS") or os.path.join(SOURCE, "build", "anscbbs"))
 PAGE = os.path.join(SOURCE, "docs", "anscbbs.1")
+FORMAT_PAGE = os.path.join(SOURCE, "docs", "anscbbs.dat.5")
 
-SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "OCCASION LINES",
-            "EXIT STATUS", "ENVIRONMENT", "EXAMPLES"]
+# Each page's sections, in the order man-pages(7) gives them.
+SECTIONS = {
+    PAGE: ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "ENVIRONMENT", "FILES",
+           "EXAMPLES", "SECURITY", "SEE ALSO"],
+    FORMAT_PAGE: ["NAME", "SYNOPSIS", "DESCRIPTION", "EXAMPLES", "SEE ALSO"],
+}
 
 
 def run(args, **kwargs):
@@ -23,9 +29,9 @@ def run(args, **kwargs):
                           **kwargs)
 
 
-def rendered():
+def rendered(page=PAGE):
     """The page as a terminal of 80 columns shows it, as plain text."""
-    result = run(["groff", "-man", "-Tutf8", "-P-cbou", "-rLL=80n", PAGE])
+    result = run(["groff", "-man", "-Tutf8", "-P-cbou", "-rLL=80n", page])
     assert result.returncode == 0, result.stderr
     return result.stdout.decode("utf-8")
 
@@ -119,22 +125,35 @@ class ManualPageTest(unittest.TestCase):
         cls.help = help_text()
 
     def test_renders_without_warnings(self):
-        for device in ("utf8", "ascii"):
-            with self.subTest(device=device):
-                result = run(["groff", "-man", f"-T{device}", "-ww", "-z", PAGE])
-                self.assertEqual(result.returncode, 0)
-                self.assertEqual(result.stderr.decode(), "")
-        if shutil.which("man"):
-            with self.subTest("man --warnings"):
-                result = run(["man", "--warnings", "-E", "UTF-8", "-l", PAGE],
-                             env=dict(os.environ, MANWIDTH="80", MANPAGER="cat", PAGER="cat"))
-                self.assertEqual(result.returncode, 0)
-                self.assertEqual(result.stderr.decode(), "")
+        for page in SECTIONS:
+            for device in ("utf8", "ascii"):
+                with self.subTest(page=page, device=device):
+                    result = run(["groff", "-man", f"-T{device}", "-ww", "-z", page])
+                    self.assertEqual(result.returncode, 0)
+                    self.assertEqual(result.stderr.decode(), "")
+            if shutil.which("man"):
+                with self.subTest(page=page, checker="man --warnings"):
+                    result = run(["man", "--warnings", "-E", "UTF-8", "-l", page],
+                                 env=dict(os.environ, MANWIDTH="80", MANPAGER="cat", PAGER="cat"))
+                    self.assertEqual(result.returncode, 0)
+                    self.assertEqual(result.stderr.decode(), "")
 
     def test_has_its_sections_in_order(self):
-        present = [name for name in self.sections if name in SECTIONS]
-        self.assertEqual(present, SECTIONS)
+        for page, expected in SECTIONS.items():
+            with self.subTest(page=page):
+                found = sections(rendered(page))
+                self.assertEqual(list(found), expected)
+                self.assertNotIn("", [body.strip() for body in found.values()])
         self.assertIn("NO_COLOR", self.sections["ENVIRONMENT"])
+        self.assertIn("root", self.sections["SECURITY"])
+
+    def test_names_for_the_manual_index(self):
+        # What `man -k` lists comes from the NAME line as lexgrog reads it.
+        for page, name in ((PAGE, "anscbbs"), (FORMAT_PAGE, "anscbbs.dat")):
+            with self.subTest(page=page):
+                result = run(["lexgrog", page])
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertRegex(result.stdout.decode(), rf'^{re.escape(page)}: "{re.escape(name)} - \S')
 
     def test_options_agree_with_help(self):
         help_options = [line for line in self.help.splitlines() if re.match(r"^  -", line)]
@@ -170,6 +189,10 @@ class ManualPageTest(unittest.TestCase):
     def test_version_and_occasion_examples_as_the_program_shows_them(self):
         version = run([BINARY, "--version"]).stdout.decode().splitlines()[0]
         self.assertIn(version, " ".join(self.page.split()))
+        release = version.split()[-1]
+        for page in SECTIONS:
+            with self.subTest(page=page):
+                self.assertIn(f"anscbbs {release}", rendered(page).splitlines()[-1])
         with tempfile.TemporaryDirectory(prefix="anscbbs-man-") as folder:
             add = run([BINARY, "ADD"], cwd=folder, input=b"")
             self.assertEqual(add.returncode, 0, add.stderr)
@@ -177,7 +200,8 @@ class ManualPageTest(unittest.TestCase):
         start = screen.index("Examples:") + 1
         examples = screen[start:screen.index("", start)]
         self.assertEqual(len(examples), 2, screen)
-        page_lines = [line.strip() for line in self.sections["OCCASION LINES"].splitlines()]
+        format_examples = sections(rendered(FORMAT_PAGE))["EXAMPLES"]
+        page_lines = [line.strip() for line in format_examples.splitlines()]
         for example in examples:
             with self.subTest(example=example):
                 self.assertIn(example, page_lines)

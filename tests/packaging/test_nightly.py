@@ -1,7 +1,9 @@
-"""The nightly-run files in contrib/: the systemd units pass systemd-analyze
-verify (where systemd is installed), and the service's and the crontab's
-commands, run the way systemd and cron run them (no terminal, no input),
-write the bulletin silently and report a failure with exit status 1."""
+"""The nightly-run files in contrib/: the systemd units, plain and template,
+pass systemd-analyze verify and the template service's sandbox keeps its
+exposure at 2.0 or below (where systemd-analyze is installed); the services'
+and the cron lines' commands, run the way systemd and cron run them (no
+terminal, no input), write the bulletin silently and report a failure with
+exit status 1."""
 
 import os
 import re
@@ -19,6 +21,8 @@ CONTRIB = os.path.join(SOURCE, "contrib")
 
 INSTALLED = "/usr/bin/anscbbs"
 PLACEHOLDER_FOLDER = "/srv/bbs"
+# The highest exposure `systemd-analyze security` may give the template service.
+EXPOSURE_LIMIT = 2.0
 
 
 def read(name):
@@ -41,10 +45,23 @@ def unit_settings(text):
     return settings
 
 
+def environment_file(text):
+    """The variables of a systemd environment file (simple assignments)."""
+    return dict(line.split("=", 1) for line in text.splitlines()
+                if line.strip() and not line.lstrip().startswith("#"))
+
+
+def cron_entries(name, fields):
+    """The job lines of a cron file, each split into its time and user fields
+    and the command; variable settings are left out."""
+    lines = [line for line in read(name).splitlines()
+             if line.strip() and not line.lstrip().startswith("#")
+             and not re.match(r"^[A-Z_]+=", line)]
+    return [line.split(None, fields) for line in lines]
+
+
 def crontab_entries():
-    lines = [line for line in read("anscbbs.crontab").splitlines()
-             if line.strip() and not line.lstrip().startswith("#")]
-    return [line.split(None, 5) for line in lines]
+    return cron_entries("anscbbs.crontab", 5)
 
 
 class NightlyTest(unittest.TestCase):
@@ -60,10 +77,10 @@ class NightlyTest(unittest.TestCase):
         at the built program."""
         return text.replace(INSTALLED, BINARY).replace(PLACEHOLDER_FOLDER, self.bbs)
 
-    def run_unattended(self, args, cwd):
+    def run_unattended(self, args, cwd, extra=None):
         """As systemd and cron run a job: standard input at its end, output to
-        a pipe, no terminal, a bare environment."""
-        env = {"PATH": "/usr/bin:/bin", "HOME": self._dir.name, "LANG": "C"}
+        a pipe, no terminal, a bare environment (with any extra variables)."""
+        env = {"PATH": "/usr/bin:/bin", "HOME": self._dir.name, "LANG": "C", **(extra or {})}
         return subprocess.run(args, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30,
                               start_new_session=True)
@@ -83,13 +100,60 @@ class NightlyTest(unittest.TestCase):
         self.assertIn(b"Data file: local.dat missing.", result.stdout)
         self.assertNotIn(b"\x1b", result.stdout)
 
-    @unittest.skipUnless(shutil.which("systemd-analyze"), "systemd-analyze is not installed")
-    def test_units_verify(self):
+    def unit_folder(self, names):
         units = os.path.join(self._dir.name, "units")
-        os.mkdir(units)
-        for name in ("anscbbs.service", "anscbbs.timer"):
+        os.makedirs(units, exist_ok=True)
+        for name in names:
             with open(os.path.join(units, name), "w", encoding="utf-8") as f:
                 f.write(self.localised(read(name)))
+        return units
+
+    @unittest.skipUnless(shutil.which("systemd-analyze"), "systemd-analyze is not installed")
+    def test_template_units_verify_and_are_sandboxed(self):
+        units = self.unit_folder(["anscbbs@.service", "anscbbs@.timer"])
+        result = subprocess.run(
+            ["systemd-analyze", "verify", "--man=no", "./anscbbs@bbs.service", "./anscbbs@bbs.timer"],
+            cwd=units, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+        ours = [line for line in result.stdout.decode().splitlines() if "anscbbs" in line]
+        self.assertEqual(ours, [])
+        self.assertEqual(result.returncode, 0, result.stdout.decode())
+
+        result = subprocess.run(
+            ["systemd-analyze", "security", "--offline=true", "--no-pager",
+             f"--threshold={round(EXPOSURE_LIMIT * 10)}", "./anscbbs@bbs.service"],
+            cwd=units, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+        report = result.stdout.decode()
+        level = re.search(r"Overall exposure level for anscbbs@bbs\.service: (\d+\.\d)", report)
+        self.assertIsNotNone(level, report)
+        self.assertLessEqual(float(level.group(1)), EXPOSURE_LIMIT, report)
+        self.assertEqual(result.returncode, 0, report)
+
+    def test_template_service_command_with_the_example_settings(self):
+        service = unit_settings(read("anscbbs@.service"))["Service"]
+        self.assertEqual(service["Type"], "oneshot")
+        self.assertEqual(service["User"], "%i")
+        self.assertEqual(service["EnvironmentFile"], "/etc/anscbbs/%i.conf")
+        settings = environment_file(self.localised(read("bbs.conf")))
+        self.assertEqual(set(settings), {"ANSCBBS_FOLDER", "ANSCBBS_BULLETIN", "ANSCBBS_COMMAND"})
+        # systemd puts the file's variables in: a word "${NAME}" becomes the
+        # value as one word, a word "$NAME" the value split at white space.
+        command = []
+        for word in shlex.split(service["ExecStart"]):
+            whole = re.fullmatch(r"\$\{(\w+)\}", word)
+            split = re.fullmatch(r"\$(\w+)", word)
+            if whole:
+                command.append(settings[whole.group(1)])
+            elif split:
+                command.extend(settings[split.group(1)].split())
+            else:
+                command.append(word.replace(INSTALLED, BINARY))
+        bulletin = os.path.join(settings["ANSCBBS_FOLDER"], settings["ANSCBBS_BULLETIN"])
+        self.assert_silent_success_then_reported_failure(
+            lambda: self.run_unattended(command, cwd="/", extra=settings), bulletin)
+
+    @unittest.skipUnless(shutil.which("systemd-analyze"), "systemd-analyze is not installed")
+    def test_units_verify(self):
+        units = self.unit_folder(["anscbbs.service", "anscbbs.timer"])
         result = subprocess.run(
             ["systemd-analyze", "verify", "--man=no", "anscbbs.service", "anscbbs.timer"],
             cwd=units, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
@@ -114,6 +178,18 @@ class NightlyTest(unittest.TestCase):
         self.assertEqual(folder, self.bbs)
         bulletin = os.path.join(folder, shlex.split(command)[4])
         # cron hands the command to /bin/sh, from the account's home folder.
+        self.assert_silent_success_then_reported_failure(
+            lambda: self.run_unattended(["/bin/sh", "-c", command], cwd=self._dir.name), bulletin)
+
+
+    def test_cron_d_command(self):
+        entries = cron_entries("cron.d/anscbbs", 6)
+        self.assertEqual(len(entries), 1, entries)
+        self.assertEqual(entries[0][:5], crontab_entries()[0][:5])
+        self.assertEqual(entries[0][5], "bbs")
+        command = self.localised(entries[0][6])
+        self.assertEqual(command, self.localised(crontab_entries()[0][5]))
+        bulletin = os.path.join(self.bbs, shlex.split(command)[4])
         self.assert_silent_success_then_reported_failure(
             lambda: self.run_unattended(["/bin/sh", "-c", command], cwd=self._dir.name), bulletin)
 

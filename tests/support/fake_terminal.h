@@ -29,7 +29,13 @@ class FakeConsole final : public Console {
   }
   void end_line() override { output += "\n"; }
   void move_to(int row, int column) override {
-    output += "<" + std::to_string(row) + ";" + std::to_string(column) + ">";
+    // Appended piece by piece: GCC 12 misreads "<" + std::string as an
+    // overlapping copy (-Wrestrict) once optimised.
+    output += '<';
+    output += std::to_string(row);
+    output += ';';
+    output += std::to_string(column);
+    output += '>';
   }
   void bell() override { output += "<bell>"; }
   int rows() const override { return screen_rows; }
