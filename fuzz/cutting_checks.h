@@ -52,24 +52,42 @@ inline bool mark_fits(std::string_view line, int weekday) {
   return weekday == 0;
 }
 
+// Blocks of a file fed one after another through one heap buffer of the
+// block size, each copied to the buffer's end, so that AddressSanitizer
+// catches any read past a block's end at the cost of one allocation a file.
+class BlockCopies {
+ public:
+  explicit BlockCopies(std::size_t step)
+      : buffer_(std::make_unique<char[]>(step == 0 ? 1 : step)), size_(step == 0 ? 1 : step) {}
+  std::string_view copy(std::string_view block) {
+    char* const start = buffer_.get() + size_ - block.size();
+    if (!block.empty()) std::memcpy(start, block.data(), block.size());
+    return {start, block.size()};
+  }
+
+ private:
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_;
+};
+
 inline bool has_key(std::string_view line, std::string_view key) {
   return line.size() >= 5 && line.substr(1, 4) == key;
 }
 
 enum class Cutting { plain, keyed };
 
-// The file's lines, fed in blocks of `step` bytes, each block its own heap
-// copy; false when a line was too long.
+// The file's lines, fed in blocks of `step` bytes, each block a heap copy
+// ending where its buffer ends; false when a line was too long.
 inline bool cut(std::string_view file, std::size_t step, Cutting how, std::string_view key,
                 std::vector<std::string>& lines) {
   OccasionLineCutter cutter{Location{}};
   const auto keep = [&](std::string_view line) { lines.emplace_back(line); };
+  BlockCopies copies(std::min(step, file.size()));
   try {
     bool more = true;
     for (std::size_t at = 0; more && at < file.size(); at += step) {
-      const ExactBytes block(file.substr(at, step));
-      more = how == Cutting::plain ? cutter.feed(block.view(), keep)
-                                   : cutter.feed_keyed(block.view(), key, keep);
+      const std::string_view block = copies.copy(file.substr(at, step));
+      more = how == Cutting::plain ? cutter.feed(block, keep) : cutter.feed_keyed(block, key, keep);
     }
     if (more) cutter.finish(keep);
     return true;
@@ -117,11 +135,11 @@ inline void check_cutter(std::string_view file, std::size_t block, std::string_v
   // The selection as the run makes it, fed block by block.
   OccasionFileSelection selection(key, weekday, Location{});
   bool selection_ok = true;
+  BlockCopies copies(std::min(step, file.size()));
   try {
     bool more = true;
     for (std::size_t at = 0; more && at < file.size(); at += step) {
-      const ExactBytes piece(file.substr(at, step));
-      more = selection.feed(piece.view());
+      more = selection.feed(copies.copy(file.substr(at, step)));
     }
     if (more) selection.finish();
   } catch (const Failure&) {
