@@ -22,7 +22,9 @@ void data_file_failure_report(std::string_view current_occasion_file, Console& c
   console.move_to(std::max(1, std::min(prompt_row, console.rows() - 1)), prompt_column);
   console.write("Press any key...");
   console.end_line();
-  keyboard.wait_for_key();
+  // Without a screen to show the prompt (output to a log, say) a wait would
+  // look like a hang, and no one would know that a key is wanted.
+  if (console.is_terminal()) keyboard.wait_for_key();
   files.close_all(close_files_at);
 }
 
