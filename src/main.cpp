@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <string_view>
 #include <vector>
 
@@ -92,8 +93,16 @@ int main(int argc, char** argv) {
     const CommandTail tail = form_command_tail(options.command_line);
     switch (choose_mode(tail)) {
       case Mode::add:
-        if (run_add_mode(console, keyboard, files, location::add_mode) == AddOutcome::interrupted) {
-          end_after_break(console, keyboard, files);
+        switch (run_add_mode(console, keyboard, files, location::add_mode)) {
+          case AddOutcome::interrupted:
+            end_after_break(console, keyboard, files);
+            break;
+          case AddOutcome::input_lost:
+            status = exit_failure;
+            break;
+          case AddOutcome::added:
+          case AddOutcome::empty:
+            break;
         }
         break;
       case Mode::usage:
@@ -112,6 +121,12 @@ int main(int argc, char** argv) {
     files.close_all(location::ending_close_files);
   } catch (const Failure& failure) {
     general_failure_report(failure, console, keyboard, files);
+    status = exit_failure;
+  } catch (const std::exception&) {
+    // Memory run out, or a fault of the program's own: reported like a
+    // failure of the system, rather than left to abort with the terminal raw.
+    general_failure_report(Failure(failure_text::device_io_error, location::unexpected_failure),
+                           console, keyboard, files);
     status = exit_failure;
   }
   console.finish();
