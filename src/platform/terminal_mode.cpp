@@ -154,10 +154,19 @@ void install_signal_handlers() {
 
   // Resizes come through a pipe that a wait for a key watches with the
   // keyboard; restarted calls, since nothing else cares about them.
-  if (pipe(resize_pipe) == 0) {
-    for (int end : resize_pipe) {
-      fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
-      fcntl(end, F_SETFD, FD_CLOEXEC);
+  // Kept clear of descriptors 0 to 2: with standard input closed, the pipe
+  // would otherwise become the keyboard.
+  int made[2];
+  if (pipe(made) == 0) {
+    for (int end = 0; end < 2; ++end) {
+      resize_pipe[end] = fcntl(made[end], F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+      close(made[end]);
+      fcntl(resize_pipe[end], F_SETFL, fcntl(resize_pipe[end], F_GETFL) | O_NONBLOCK);
+    }
+    if (resize_pipe[0] < 0 || resize_pipe[1] < 0) {
+      close(resize_pipe[0]);
+      close(resize_pipe[1]);
+      resize_pipe[0] = resize_pipe[1] = -1;
     }
   }
   set_handler(SIGWINCH, on_resize, SA_RESTART);
