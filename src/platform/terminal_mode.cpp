@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <initializer_list>
 #include <string_view>
 
 #include "platform/terminal_sequences.h"
@@ -152,10 +151,10 @@ void install_signal_handlers() {
   install(SIGTSTP);
   install(SIGCONT);
 
-  // Resizes come through a pipe that a wait for a key watches with the
-  // keyboard; restarted calls, since nothing else cares about them.
-  // Kept clear of descriptors 0 to 2: with standard input closed, the pipe
-  // would otherwise become the keyboard.
+  // Resizes come through a pipe that the keyboard watches, so that its wait
+  // ends at once; other calls are restarted, as nothing else cares. The pipe
+  // is kept clear of descriptors 0 to 2: with standard input closed, it would
+  // otherwise become the keyboard.
   int made[2];
   if (pipe(made) == 0) {
     for (int end = 0; end < 2; ++end) {
