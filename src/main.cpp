@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -151,8 +152,16 @@ int main(int argc, char** argv) {
     console.set_up();
     switch (mode) {
       case Mode::add:
-        if (run_add_mode(console, keyboard, files, location::add_mode) == AddOutcome::interrupted) {
-          end_after_break(console, keyboard, files);
+        switch (run_add_mode(console, keyboard, files, location::add_mode)) {
+          case AddOutcome::interrupted:
+            end_after_break(console, keyboard, files);
+            break;
+          case AddOutcome::input_lost:
+            status = exit_failure;
+            break;
+          case AddOutcome::added:
+          case AddOutcome::empty:
+            break;
         }
         break;
       case Mode::usage:
@@ -177,6 +186,12 @@ int main(int argc, char** argv) {
       // Nothing was written: the refusal is the one thing to tell.
     }
     complain(refusal.what());
+    status = exit_failure;
+  } catch (const std::exception&) {
+    // Memory run out, or a fault of the program's own: reported like a
+    // failure of the system, rather than left to abort with the terminal raw.
+    general_failure_report(Failure(failure_text::device_io_error, location::unexpected_failure),
+                           console, keyboard, files);
     status = exit_failure;
   }
   console.finish();

@@ -91,6 +91,38 @@ TEST_F(AddMode, CtrlCShowsBreakAndAppendsNothing) {
   EXPECT_FALSE(keyboard.raw);
 }
 
+TEST_F(AddMode, InputEndingMidLineAbandonsTheEntryWithoutAWait) {
+  struct Case {
+    const char* label;
+    std::string typed;
+    bool drawn;
+    std::string shown;  // after the help screen
+  };
+  const Case cases[] = {
+      {"half a line on the terminal", "B0305     An", true,
+       "\x1b[JB0305     An\r\x1b[12C*Break*\n"},
+      {"half a line, output to a file", "B0305     An", false, "*Break*\n"},
+      {"nothing typed", "", true, "\x1b[J\r*Break*\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs = MemoryFileSystem{};
+    fs.files["local.dat"] = "S0101     old\r\n";
+    console = FakeConsole{};
+    console.terminal = c.drawn;
+    keyboard = FakeKeyboard{};
+    keyboard.keys = typed(c.typed);  // and then no more keys
+    OpenFiles files(fs);
+    EXPECT_EQ(run_add_mode(console, keyboard, files, location::add_mode), AddOutcome::input_lost);
+    EXPECT_EQ(fs.files["local.dat"], "S0101     old\r\n");
+    EXPECT_TRUE(console.output.ends_with(c.shown)) << ::testing::PrintToString(console.output);
+    EXPECT_EQ(console.output.find("Date has been added"), std::string::npos);
+    EXPECT_EQ(keyboard.waits, 0);
+    EXPECT_FALSE(keyboard.raw);
+    EXPECT_FALSE(files.any_open());
+  }
+}
+
 TEST_F(AddMode, RefusedKeysRingTheBell) {
   keyboard.keys = {{KeyKind::other}, {KeyKind::backspace}, {KeyKind::enter}};
   run();

@@ -120,9 +120,10 @@ class FailurePoints : public ::testing::Test {
     return fs;
   }
 
+  // The report's prompt on a screen, so that it waits for its key; input
+  // piped, so that the general failure report does not.
   static Ending bulletin_run(MemoryFileSystem& fs) {
     FakeConsole console;
-    console.terminal = false;
     FakeKeyboard keyboard;
     keyboard.terminal = false;
     return end_like_the_program(

@@ -64,6 +64,9 @@ static void PrintTo(const Key& key, std::ostream* out) {
     case KeyKind::other:
       *out << "other";
       return;
+    case KeyKind::resized:
+      *out << "resized";
+      return;
   }
   *out << "kind " << static_cast<int>(key.kind);
 }

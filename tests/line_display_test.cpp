@@ -54,5 +54,44 @@ TEST(LineDisplay, FinishLeavesTheCursorInColumnOneOfTheNextRow) {
   }
 }
 
+TEST(LineDisplay, ResizeRedrawsTheLineOnceInPlaceForTheNewWidth) {
+  struct Case {
+    const char* label;
+    std::size_t old_width, new_width, length, cursor;
+  };
+  const Case cases[] = {
+      {"narrower, one row becomes two", 20, 8, 15, 15},
+      {"narrower, cursor inside", 20, 8, 15, 3},
+      {"narrower, cursor past the new width", 20, 8, 15, 12},
+      {"wider, three rows become one", 8, 30, 20, 20},
+      {"wider, cursor on the first row", 8, 30, 20, 5},
+      {"wider, a full row waiting to wrap", 10, 25, 20, 20},
+      {"narrower, a full row waiting to wrap", 10, 4, 10, 10},
+      {"narrower to one column", 10, 1, 5, 2},
+      {"empty line", 10, 5, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string text;
+    for (std::size_t i = 0; i < c.length; ++i) text += static_cast<char>('a' + i % 26);
+    ModelTerminal terminal(c.old_width);
+    LineDisplay display(c.old_width);
+    terminal.play(display.redraw(text, c.cursor));
+    terminal.resize(c.new_width);
+    terminal.play(display.resize(c.new_width, text, c.cursor));
+    EXPECT_EQ(terminal.text(), text);
+    EXPECT_EQ(terminal.row(), c.cursor / c.new_width);
+    EXPECT_EQ(terminal.column(), c.cursor % c.new_width);
+
+    // Typing goes on at the new width, and the line ends below its last row.
+    const std::string longer = text + "XYZ";
+    terminal.play(display.redraw(longer, longer.size()));
+    EXPECT_EQ(terminal.text(), longer);
+    terminal.play(display.finish(longer));
+    EXPECT_EQ(terminal.row(), (longer.size() + c.new_width - 1) / c.new_width);
+    EXPECT_EQ(terminal.column(), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace anscbbs

@@ -204,6 +204,34 @@ TEST_F(RunSequence, AFailureWhileTheReportClosesFilesIsThrownAndTheReportShownOn
   EXPECT_FALSE(files.any_open());
 }
 
+TEST_F(RunSequence, ReportWaitsForAKeyOnlyWhenItsPromptCanBeSeen) {
+  struct Case {
+    const char* label;
+    bool screen, keyboard;
+    int waits;
+  };
+  const Case cases[] = {
+      {"both the terminal", true, true, 1},
+      {"input piped, prompt on the screen", true, false, 1},
+      {"output to a log, keyboard at hand", false, true, 0},
+      {"neither", false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs = MemoryFileSystem{};
+    fs.files = occasion_files();
+    fs.files.erase("Mar.dat");
+    console = FakeConsole{};
+    console.terminal = c.screen;
+    keyboard = FakeKeyboard{};
+    keyboard.terminal = c.keyboard;
+    EXPECT_EQ(run(), RunOutcome::data_file_failure);
+    EXPECT_EQ(console.output, "Data file: Mar.dat missing.\n\n<23;30>Press any key...\n");
+    EXPECT_EQ(keyboard.waits, c.waits);
+    EXPECT_EQ(fs.open_count(), 0u);
+  }
+}
+
 TEST_F(RunSequence, ReportPromptStaysOnAShortScreen) {
   fs.files.erase("Mar.dat");
   console.screen_rows = 10;

@@ -12,6 +12,7 @@ namespace anscbbs::location {
 inline constexpr Location console_write{0x1000, 0x0020};
 inline constexpr Location keyboard_read{0x1000, 0x0030};
 inline constexpr Location ending_close_files{0x1000, 0x0040};
+inline constexpr Location unexpected_failure{0x1000, 0x0050};
 
 inline constexpr Location bulletin_take{0x1100, 0x0008};
 inline constexpr Location bulletin_release{0x1400, 0x0040};

@@ -32,7 +32,9 @@ void data_file_failure_report(std::string_view current_occasion_file, Console& c
   } catch (const Failure& failure) {
     close_failure = failure;
   }
-  keyboard.wait_for_key();
+  // Without a screen to show the prompt (output to a log, say) a wait would
+  // look like a hang, and no one would know that a key is wanted.
+  if (console.is_terminal()) keyboard.wait_for_key();
   if (close_failure) throw *close_failure;
 }
 

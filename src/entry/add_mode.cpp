@@ -14,9 +14,11 @@ namespace {
 
 constexpr std::string_view break_text = "*Break*";
 
+enum class LineEnd { entered, interrupted, input_lost };
+
 struct TypedLine {
   std::string text;
-  bool interrupted = false;
+  LineEnd end = LineEnd::entered;
 };
 
 TypedLine edit_line(Console& console, Keyboard& keyboard) {
@@ -26,9 +28,20 @@ TypedLine edit_line(Console& console, Keyboard& keyboard) {
   const bool drawn = console.is_terminal();
   for (;;) {
     const std::optional<Key> key = keyboard.read_key();
-    // The end of input (the terminal hung up) ends the line as Enter would.
-    const LineEditor::Outcome outcome = key ? editor.apply(*key) : LineEditor::Outcome::finished;
-    switch (outcome) {
+    // A terminal that has hung up ends a half-typed line unfinished: whoever
+    // typed it never pressed Enter.
+    if (!key) {
+      if (drawn) console.write(display.move_to_end(editor.text()));
+      return {std::string(editor.text()), LineEnd::input_lost};
+    }
+    if (key->kind == KeyKind::resized) {
+      if (drawn) {
+        console.write(display.resize(static_cast<std::size_t>(console.columns()), editor.text(),
+                                     editor.cursor()));
+      }
+      continue;
+    }
+    switch (editor.apply(*key)) {
       case LineEditor::Outcome::accepted:
         if (drawn) console.write(display.redraw(editor.text(), editor.cursor()));
         break;
@@ -41,10 +54,10 @@ TypedLine edit_line(Console& console, Keyboard& keyboard) {
         } else {
           console.end_line();
         }
-        return {std::string(editor.text()), false};
+        return {std::string(editor.text()), LineEnd::entered};
       case LineEditor::Outcome::interrupted:
         if (drawn) console.write(display.move_to_end(editor.text()));
-        return {std::string(editor.text()), true};
+        return {std::string(editor.text()), LineEnd::interrupted};
     }
   }
 }
@@ -84,9 +97,16 @@ AddOutcome run_add_mode(Console& console, Keyboard& keyboard, OpenFiles& files,
     console.end_line();
   }
 
-  if (typed.interrupted) {
-    console.write(break_text);
-    return AddOutcome::interrupted;
+  switch (typed.end) {
+    case LineEnd::entered:
+      break;
+    case LineEnd::interrupted:
+      console.write(break_text);
+      return AddOutcome::interrupted;
+    case LineEnd::input_lost:
+      console.write(break_text);
+      console.end_line();
+      return AddOutcome::input_lost;
   }
 
   console.end_line();

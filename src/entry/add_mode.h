@@ -19,12 +19,14 @@ enum class AddOutcome {
   added,        // the line is in local.dat
   empty,        // an empty line: nothing changed
   interrupted,  // Ctrl-C: "*Break*" shown, nothing appended, the program ends
+  input_lost,   // the terminal hung up mid-line: "*Break*" and a line end shown, nothing appended
 };
 
 // ADD mode: the help screen, one line read from the keyboard, and that line
 // appended to local.dat with its line end. An empty line changes nothing;
 // Ctrl-C shows "*Break*" and appends nothing, and the caller ends the
-// program. Input that is not a terminal is read as a PipedEntry. Failures are
+// program; so does the end of the terminal's input, after which no key can
+// come. Input that is not a terminal is read as a PipedEntry. Failures are
 // thrown, and so is a Refusal of the entry or of local.dat.
 AddOutcome run_add_mode(Console& console, Keyboard& keyboard, OpenFiles& files,
                         const AddLocations& locations);

@@ -35,6 +35,13 @@ std::string LineDisplay::redraw(std::string_view text, std::size_t cursor) {
   return out;
 }
 
+std::string LineDisplay::resize(std::size_t width, std::string_view text, std::size_t cursor) {
+  // The cursor is still on the row it was on, counted from the line's first
+  // row as before; only the rows below it are drawn anew.
+  width_ = width == 0 ? 1 : width;
+  return redraw(text, cursor);
+}
+
 std::string LineDisplay::move_to_end(std::string_view text) {
   // Redrawing with the cursor at the end lands exactly behind the last character.
   return redraw(text, text.size());

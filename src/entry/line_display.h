@@ -17,6 +17,11 @@ class LineDisplay {
   // The line redrawn from its first column with the cursor placed.
   std::string redraw(std::string_view text, std::size_t cursor);
 
+  // The line redrawn in place for a terminal now width columns wide, whose
+  // rows kept their places and were cut or widened, not reflowed (xterm, the
+  // Linux console).
+  std::string resize(std::size_t width, std::string_view text, std::size_t cursor);
+
   // The cursor taken past the end of the line and to column 1 of the next row.
   std::string finish(std::string_view text);
 

@@ -48,6 +48,8 @@ LineEditor::Outcome LineEditor::apply(Key key) {
       return tab();
     case KeyKind::other:
       return Outcome::bell;
+    case KeyKind::resized:
+      return Outcome::accepted;
   }
   return Outcome::bell;
 }

@@ -21,6 +21,7 @@ enum class KeyKind {
   tab,
   interrupt,  // Ctrl-C
   other,      // Up, Down, function keys, other control keys and unknown sequences
+  resized,    // not typed: the terminal has changed its size
 };
 
 struct Key {

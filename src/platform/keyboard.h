@@ -23,10 +23,12 @@ class Keyboard {
   // Drops every key typed ahead.
   virtual void discard_typeahead() = 0;
   // Waits for one key press, not shown; a function or cursor key is
-  // consumed whole. Not a terminal: takes one byte, and at the end of
-  // input returns at once.
+  // consumed whole. Not a terminal: takes one byte. At the end of input, or
+  // when the input cannot be read, returns at once; it never fails.
   virtual void wait_for_key() = 0;
-  // The next key for the line editor; nothing at the end of input.
+  // The next key for the line editor, or KeyKind::resized as soon as the
+  // terminal changes its size; nothing at the end of input (the terminal
+  // hung up, or the input cannot be read).
   virtual std::optional<Key> read_key() = 0;
   // The next bytes as they come, for input that is not a terminal, at most
   // into.size(); 0 at the end of input.

@@ -13,7 +13,8 @@ namespace anscbbs {
 // Keys from standard input, decoded from the terminal's bytes.
 class TerminalKeyboard final : public Keyboard {
  public:
-  // A failed read throws a Failure carrying read_at.
+  // A read that fails for a reason other than the input's end throws a
+  // Failure carrying read_at.
   explicit TerminalKeyboard(Location read_at);
 
   bool is_terminal() const override { return terminal_; }
@@ -24,13 +25,22 @@ class TerminalKeyboard final : public Keyboard {
   void set_input_mode(InputMode mode) override;
 
  private:
-  // The next byte, waiting at most timeout (forever without one); nothing on
-  // timeout or at the end of input.
-  std::optional<unsigned char> read_byte_within(std::optional<std::chrono::milliseconds> timeout);
+  enum class Arrival { byte, timeout, resize, end };
+  struct Input {
+    Arrival arrival;
+    unsigned char byte = 0;
+  };
+  enum class Resizes { ignored, reported };
+
+  // The next byte, waiting at most timeout (forever without one), or a
+  // resize of the terminal when they are reported.
+  Input next_input(std::optional<std::chrono::milliseconds> timeout, Resizes resizes);
+  // One byte of input that is not a terminal, for a wait: nothing at its end.
+  std::optional<unsigned char> read_byte();
 
   Location read_at_;
   bool terminal_;
-  bool at_end_ = false;
+  bool at_end_;
   KeyDecoder decoder_;
   std::optional<terminal_mode::RawInput> raw_;
 };

@@ -1,10 +1,11 @@
 #include "platform/terminal_mode.h"
 
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
-#include <initializer_list>
 #include <string_view>
 
 #include "platform/terminal_sequences.h"
@@ -20,6 +21,11 @@ volatile sig_atomic_t raw_active = 0;
 volatile sig_atomic_t reset_colours = 0;
 volatile sig_atomic_t restore_colours = 0;  // on SIGCONT
 volatile sig_atomic_t resumed = 0;          // SIGCONT came since the last attempt to stop
+volatile sig_atomic_t resized = 0;
+int resize_pipe[2] = {-1, -1};
+
+// Room for the handlers when a fault comes from a stack that has run out.
+alignas(16) char fault_stack[64 * 1024];
 
 // Leaving raw mode, on every path, drops what was typed and not yet read: the
 // rest of a paste must not reach the shell as commands.
@@ -37,11 +43,57 @@ void restore_terminal() {
 
 void on_signal(int signal_number);
 
-void set_handler(int signal_number, void (*handler)(int)) {
+// Without SA_RESTART unless asked: every read and write of the program goes
+// on after EINTR. The fault signals run on a stack of their own, since the
+// fault may be the program's stack running out.
+void set_handler(int signal_number, void (*handler)(int), int flags = 0) {
   struct sigaction action {};
   action.sa_handler = handler;
+  action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
   sigaction(signal_number, &action, nullptr);
+}
+
+bool ignored_at_start(int signal_number) {
+  struct sigaction current {};
+  return sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+// Every signal whose default action ends the program, but SIGPIPE and SIGXFSZ,
+// which the program ignores so that they show as failed writes.
+constexpr int ending_signals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1,
+    SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+// Raised by the processor for the instruction that faulted.
+constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+
+bool is_fault(int signal_number) {
+  for (int fault : fault_signals) {
+    if (fault == signal_number) return true;
+  }
+  return false;
+}
+
+void on_resize(int) {
+  const int saved_errno = errno;
+  resized = 1;
+  if (resize_pipe[1] >= 0) {
+    const char note = 'w';
+    const ssize_t ignored = write(resize_pipe[1], &note, 1);  // a full pipe has its note already
+    (void)ignored;
+  }
+  errno = saved_errno;
 }
 
 // Back in the foreground after a stop: the program's settings and colours again.
@@ -53,8 +105,10 @@ void resume_terminal() {
 
 // Only async-signal-safe calls: tcsetattr, write, sigaction, sigprocmask, raise.
 void on_signal(int signal_number) {
+  const int saved_errno = errno;  // for the code interrupted by SIGCONT or SIGTSTP
   if (signal_number == SIGCONT) {
     resume_terminal();
+    errno = saved_errno;
     return;
   }
   restore_terminal();
@@ -76,14 +130,58 @@ void on_signal(int signal_number) {
     // run straight from a session leader); no SIGCONT then follows.
     if (!resumed) resume_terminal();
   }
+  errno = saved_errno;
 }
 
 }  // namespace
 
 void install_signal_handlers() {
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT}) {
-    set_handler(signal_number, on_signal);
+  stack_t fault_stack_area{};
+  fault_stack_area.ss_sp = fault_stack;
+  fault_stack_area.ss_size = sizeof fault_stack;
+  const bool own_stack = sigaltstack(&fault_stack_area, nullptr) == 0;
+  auto install = [&](int signal_number) {
+    if (ignored_at_start(signal_number)) return;
+    set_handler(signal_number, on_signal, own_stack && is_fault(signal_number) ? SA_ONSTACK : 0);
+  };
+  for (int signal_number : ending_signals) install(signal_number);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    install(signal_number);
   }
+  install(SIGTSTP);
+  install(SIGCONT);
+
+  // Resizes come through a pipe that the keyboard watches, so that its wait
+  // ends at once; other calls are restarted, as nothing else cares. The pipe
+  // is kept clear of descriptors 0 to 2: with standard input closed, it would
+  // otherwise become the keyboard.
+  int made[2];
+  if (pipe(made) == 0) {
+    for (int end = 0; end < 2; ++end) {
+      resize_pipe[end] = fcntl(made[end], F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+      close(made[end]);
+      fcntl(resize_pipe[end], F_SETFL, fcntl(resize_pipe[end], F_GETFL) | O_NONBLOCK);
+    }
+    if (resize_pipe[0] < 0 || resize_pipe[1] < 0) {
+      close(resize_pipe[0]);
+      close(resize_pipe[1]);
+      resize_pipe[0] = resize_pipe[1] = -1;
+    }
+  }
+  set_handler(SIGWINCH, on_resize, SA_RESTART);
+}
+
+int resize_descriptor() { return resize_pipe[0]; }
+
+bool take_resize() {
+  if (!resized) return false;
+  resized = 0;
+  // Emptied after the flag is cleared: a resize that comes meanwhile leaves
+  // its note, or sets the flag again.
+  char notes[64];
+  while (resize_pipe[0] >= 0 && read(resize_pipe[0], notes, sizeof notes) > 0) {
+  }
+  return true;
 }
 
 void set_colours_on_signal(ColoursOnSignal colours) {

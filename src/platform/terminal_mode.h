@@ -2,10 +2,17 @@
 
 namespace anscbbs::terminal_mode {
 
-// Handlers for SIGINT, SIGTERM, SIGHUP, SIGTSTP and SIGCONT that put the
-// terminal back as the user had it (its settings, its colours) before the
-// signal takes its usual effect. Installed once, at program start.
+// Handlers that put the terminal back as the user had it (its settings, its
+// colours) before a signal takes its usual effect: every signal that ends the
+// program by default, and SIGTSTP and SIGCONT. A signal ignored when the
+// program starts stays ignored. Installed once, at program start.
 void install_signal_handlers();
+
+// A descriptor that turns readable when the terminal has changed its size
+// (SIGWINCH) since the last take_resize(); -1 when none could be made.
+int resize_descriptor();
+// Whether the terminal has changed its size since the last call.
+bool take_resize();
 
 // What a signal does to the colours the program has set on the terminal.
 enum class ColoursOnSignal {

@@ -320,22 +320,41 @@ class DataFileReportPipedTest(unittest.TestCase):
                                  f"Data file: {shown} missing.\n\n{PRESS_ANY_KEY}\n".encode())
                 self.assertEqual(folder.read("today.txt"), bulletin)
 
-    def test_wait_takes_one_byte_of_piped_input(self):
-        folder = screen.TempFolder(self)
-        process = subprocess.Popen([screen.BINARY, DATE, "today.txt", "runbbs"], cwd=folder.path,
-                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-        self.addCleanup(lambda: process.poll() is None and process.kill())
-        time.sleep(0.5)
-        self.assertIsNone(process.poll(), "the report did not wait for its input")
-        process.stdin.write(b"q")
-        process.stdin.flush()
-        process.wait(timeout=3)
-        out = process.stdout.read()
-        process.stdin.close()
-        process.stdout.close()
-        self.assertEqual(process.returncode, 1)
-        self.assertEqual(out, f"Data file: Mar.dat missing.\n\n{PRESS_ANY_KEY}\n".encode())
+    def test_wait_takes_one_byte_of_piped_input_only_when_the_prompt_shows(self):
+        # The input is a file that the shell keeps open: what the program did
+        # not read, cat prints after it.
+        cases = [("prompt on the terminal", "", "REST"),
+                 ("output to a log", "> log.txt", "qREST")]
+        report = f"Data file: Mar.dat missing.\n\n{PRESS_ANY_KEY}\n".encode()
+        for name, redirection, left in cases:
+            with self.subTest(name):
+                folder = screen.TempFolder(self)
+                folder.write("input.txt", b"qREST")
+                term = screen.shell(
+                    self, f'{{ "$ANSCBBS" {DATE} today.txt runbbs {redirection}; '
+                          f'echo "RC <$?>"; echo "LEFT <$(cat)>"; }} < input.txt',
+                    cwd=folder.path)
+                self.assertEqual(term.wait_exit(), 0)
+                raw = bytes(term.raw)
+                self.assertEqual(re.search(rb"RC <(\d+)>", raw).group(1), b"1", raw)
+                self.assertEqual(re.search(rb"LEFT <([^>]*)>", raw).group(1).decode(), left)
+                if redirection:
+                    self.assertEqual(folder.read("log.txt"), report)
+                else:
+                    shown = screen.strip_control_sequences(raw)
+                    self.assertEqual(shown.count(report.replace(b"\n", b"\r\n")), 1, raw)
+                self.assertEqual(folder.read("today.txt"), HEADER)
 
+    def test_output_to_a_log_ends_without_waiting_for_the_keyboard(self):
+        # The keyboard is the terminal, but the prompt goes to the log, where
+        # no one sees it: no key is pressed, and the run ends all the same.
+        folder = screen.TempFolder(self)
+        term = screen.shell(self, f'"$ANSCBBS" {DATE} today.txt runbbs > log.txt; '
+                                  f'echo "RC <$?>"', cwd=folder.path)
+        term.wait_for("RC <1>")
+        self.assertEqual(term.wait_exit(), 0)
+        self.assertEqual(folder.read("log.txt"),
+                         f"Data file: Mar.dat missing.\n\n{PRESS_ANY_KEY}\n".encode())
 
 if __name__ == "__main__":
     unittest.main()

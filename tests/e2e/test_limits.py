@@ -67,11 +67,6 @@ def run(folder, args, rlimits=(), stdin=subprocess.DEVNULL, input=None):
                           restore_signals=True, timeout=HANG_GUARD, env=env)
 
 
-def peak_memory_kb(pid):
-    with open(f"/proc/{pid}/status") as f:
-        return int(re.search(r"VmHWM:\s+(\d+) kB", f.read()).group(1))
-
-
 class LimitedRun(unittest.TestCase):
     def setUp(self):
         self.folder = screen.TempFolder(self)
@@ -195,13 +190,13 @@ class FileSizeLimit(LimitedRun):
 
 
 class HugeOccasionFile(LimitedRun):
-    def run_waiting(self, args):
-        """The program up to the data-file report's wait for a key: its output
-        and its peak memory, taken while it waits."""
+    def run_to_the_report(self, args):
+        """The program to the end of its data-file report, which waits for no
+        key with its output not a terminal: its output and its peak memory."""
         program = subprocess.Popen([screen.BINARY, *args], cwd=self.folder.path,
-                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE)
-        self.addCleanup(program.kill)
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: program.returncode is None and program.kill())
         shown = b""
         deadline = time.monotonic() + HANG_GUARD
         while b"Press any key...\n" not in shown:
@@ -209,18 +204,21 @@ class HugeOccasionFile(LimitedRun):
             chunk = program.stdout.read1(4096)
             self.assertTrue(chunk, shown)
             shown += chunk
-        peak = peak_memory_kb(program.pid)
-        out, _ = program.communicate(b"x", timeout=HANG_GUARD)
+        shown += program.stdout.read()
+        program.stdout.close()
+        # The peak of this one child, as the kernel counts it when it is reaped.
+        _, status, usage = os.wait4(program.pid, 0)
+        program.returncode = os.waitstatus_to_exitcode(status)
         self.assertEqual(program.returncode, 1)
-        return shown + out, peak
+        return shown, usage.ru_maxrss
 
     def baseline_memory_kb(self):
-        """The peak memory of a run over tiny files that ends in the same wait."""
+        """The peak memory of a run over tiny files that ends in the same report."""
         folder = screen.TempFolder(self)
         folder.write("Mar.dat", MONTH)
         saved, self.folder = self.folder, folder
         try:
-            _, peak = self.run_waiting([DATE, "out.txt", "runbbs"])
+            _, peak = self.run_to_the_report([DATE, "out.txt", "runbbs"])
         finally:
             self.folder = saved
         return peak
@@ -232,7 +230,7 @@ class HugeOccasionFile(LimitedRun):
             block = b"x" * (1 << 20)
             for _ in range(100):
                 f.write(block)
-        out, peak = self.run_waiting([DATE, "out.txt", "runbbs"])
+        out, peak = self.run_to_the_report([DATE, "out.txt", "runbbs"])
         self.assertEqual(out, data_file_report("Mar.dat"))
         self.assertLess(peak, self.baseline_memory_kb() + EXTRA_MEMORY_BOUND_KB)
         self.assertEqual(self.folder.read("out.txt"), HEADER)
@@ -247,7 +245,7 @@ class HugeOccasionFile(LimitedRun):
             f.truncate(size)
             f.seek(size)
             f.write(LOCAL[:12] + b"y" * 40000)
-        out, peak = self.run_waiting([DATE, "out.txt", "runbbs"])
+        out, peak = self.run_to_the_report([DATE, "out.txt", "runbbs"])
         self.assertEqual(out, data_file_report("local.dat"))
         self.assertLess(peak, self.baseline_memory_kb() + EXTRA_MEMORY_BOUND_KB)
         full = crlf(*screen.bulletin_header("Tuesday Mar 05, 2024"),

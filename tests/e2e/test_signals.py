@@ -1,8 +1,9 @@
-"""Signals while the program has the terminal in raw mode: SIGINT, SIGTERM and
-SIGHUP kill it, SIGTSTP stops it until SIGCONT, while the data-file failure
-report waits for a key and while ADD mode edits a line. Afterwards the
-terminal's settings are what they were (stty -g in the same terminal), the
-colours are reset, and local.dat holds no partial line.
+"""Signals while the program has the terminal in raw mode: every signal whose
+default action ends a program ends it by that signal, SIGTSTP stops it until
+SIGCONT, while either failure report waits for a key and while ADD mode
+edits a line. Afterwards the terminal's settings are what they were (stty -g
+in the same terminal), the colours are reset, and local.dat holds no partial
+line.
 
 The program runs under a small job-control shell (LAUNCHER) that, unlike an
 interactive bash, never restores the terminal's settings itself: whatever the
@@ -26,7 +27,7 @@ OLD_LOCAL = crlf("S0101     New Year's Day at the club")
 # shell does: own process group, the terminal handed to it; a stop hands the
 # terminal back, prints the settings, and "fg" on standard input continues it.
 LAUNCHER = r"""
-import os, signal, subprocess, sys
+import os, resource, signal, subprocess, sys
 def settings(tag):
     out = subprocess.run(["stty", "-g"], stdout=subprocess.PIPE).stdout.decode().strip()
     print(tag + " <" + out + ">", flush=True)
@@ -37,6 +38,7 @@ if pid == 0:
     os.setpgid(0, 0)
     for s in (signal.SIGTTOU, signal.SIGPIPE, signal.SIGXFSZ, signal.SIGINT):
         signal.signal(s, signal.SIG_DFL)
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # no core files from the fault signals
     os.execv(sys.argv[1], sys.argv[1:])
 os.setpgid(pid, pid)
 os.tcsetpgrp(0, pid)
@@ -62,6 +64,18 @@ while True:
 
 # The two raw-mode waits: the data-file failure report and ADD mode's line.
 SITUATIONS = ["report", "add"]
+# And the general failure report's wait for a key (a bulletin path whose folder
+# does not exist).
+WAITS = SITUATIONS + ["general"]
+
+# Every signal whose default action ends a program, but SIGPIPE and SIGXFSZ,
+# which the program ignores so that they show as failed writes; SIGKILL cannot
+# be caught.
+ENDING_SIGNALS = [
+    "SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT", "SIGABRT", "SIGSEGV", "SIGBUS", "SIGFPE",
+    "SIGILL", "SIGTRAP", "SIGXCPU", "SIGUSR1", "SIGUSR2", "SIGALRM", "SIGVTALRM", "SIGPROF",
+    "SIGSYS", "SIGIO", "SIGPWR", "SIGSTKFLT", "SIGRTMIN", "SIGRTMAX",
+]
 
 
 def marker(raw, tag):
@@ -98,6 +112,8 @@ class Run:
         if situation == "report":
             # No month file: the report names it and waits for a key.
             args = [DATE, "out.txt", "runbbs"]
+        elif situation == "general":
+            args = [DATE, "nodir/out.txt", "runbbs"]
         else:
             args = ["add"]
         self.term = screen.terminal(test, ["-c", LAUNCHER, screen.BINARY, *args],
@@ -106,6 +122,8 @@ class Run:
         self.pid = int(marker(bytes(self.term.raw), "PID"))
         if situation == "report":
             self.term.wait_for("Press any key...")
+        elif situation == "general":
+            self.term.wait_for("Hit any key to return to system")
         else:
             self.term.wait_for("LMMDDYYYYZ<Message>")
         wait_for_raw_mode(self.test, self.term)
@@ -129,6 +147,7 @@ class Run:
         if self.situation == "report":
             t.assertEqual(self.folder.read("out.txt"), HEADER)
         else:
+            t.assertEqual(self.folder.listing(), ["local.dat"])
             t.assertFalse(os.path.exists(os.path.join(self.folder.path, "out.txt")))
 
     def check_settings(self, raw):
@@ -145,8 +164,8 @@ class Run:
 
 class KillingSignals(unittest.TestCase):
     def test_each_signal_kills_with_the_terminal_restored(self):
-        for situation in SITUATIONS:
-            for name in ("SIGINT", "SIGTERM", "SIGHUP"):
+        for situation in WAITS:
+            for name in ENDING_SIGNALS:
                 with self.subTest(situation=situation, signal=name):
                     number = getattr(signal, name)
                     run = Run(self, situation)

@@ -13,9 +13,17 @@ namespace anscbbs::testing {
 // character in the last column leaves the cursor there until the next one
 // wraps it; a line feed returns to column 1, as the terminal's output
 // processing does. Bytes the display must never send throw std::logic_error.
+// A resize cuts or widens every row in place, as xterm does, reflowing nothing.
 class ModelTerminal {
  public:
   explicit ModelTerminal(std::size_t width) : width_(width) {}
+
+  void resize(std::size_t width) {
+    for (std::string& line : rows_) line.resize(width, '\0');
+    width_ = width;
+    column_ = std::min(column_, width_ - 1);
+    pending_wrap_ = false;
+  }
 
   void play(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
