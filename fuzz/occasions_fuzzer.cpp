@@ -131,7 +131,8 @@ Outcome run(const Case& c, std::size_t block, std::size_t fail_call) {
   keyboard.terminal = false;
   Outcome outcome;
   {
-    OpenFiles files(fs);
+    // Small buffers, so that the failing call can be a write in the middle of a pass.
+    OpenFiles files(fs, 512);
     try {
       const BulletinCommand command{std::string(bulletin_path), "RUNBBS /N"};
       outcome.completed = run_bulletin(command, work_out_run_day(c.date), location::bulletin_run,

@@ -41,8 +41,12 @@ bool is_write_call(Call call) {
          call == Call::write;
 }
 
+// Buffers far smaller than the program's, so that a run of a few kilobytes
+// fills them many times and its failing writes fall in every step.
+constexpr std::size_t buffer_size = 512;
+
 // Both occasion files with enough of today's lines that each pass fills the
-// 512-byte buffer more than once, read in small blocks so that their reads
+// buffer more than once, read in small blocks so that their reads
 // fail in the middle of lines.
 std::map<std::string, std::string> occasion_files() {
   std::string month = "B03061970 Yesterday's birthday\r\n";
@@ -74,7 +78,7 @@ struct Ending {
 template <typename Run>
 Ending end_like_the_program(MemoryFileSystem& fs, FakeConsole console, FakeKeyboard keyboard,
                             Run run) {
-  OpenFiles files(fs);
+  OpenFiles files(fs, buffer_size);
   Ending ending;
   try {
     if (!run(files, console, keyboard)) ending.exit_status = 1;
@@ -145,7 +149,7 @@ class FailurePoints : public ::testing::Test {
     // buffers' worth of entries, the local heading and the trailer.
     ASSERT_NE(complete_.find("@X0B           Club night number 9"), std::string::npos);
     ASSERT_TRUE(complete_.ends_with(" \r\n \r\n" + std::string(bbs_command) + "\r\n"));
-    ASSERT_GT(complete_.size(), 4 * OpenFiles::buffer_size);
+    ASSERT_GT(complete_.size(), 4 * buffer_size);
   }
 
   std::string complete_;

@@ -1,5 +1,6 @@
 #include "platform/open_files.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace anscbbs {
@@ -36,19 +37,26 @@ void OpenFiles::flush(FileHandle file, std::string& buffer, Location where) {
   if (buffer.empty()) return;
   // The bytes of a failed write never reach the medium and will not later:
   // they are dropped so that closing the file does not fail a second time.
-  std::string bytes;
-  bytes.swap(buffer);
-  file_system_.write(file, bytes, where);
+  // The buffer keeps its room for the next bytes either way.
+  try {
+    file_system_.write(file, buffer, where);
+  } catch (...) {
+    buffer.clear();
+    throw;
+  }
+  buffer.clear();
 }
 
 void OpenFiles::write(FileHandle file, std::string_view bytes, Location where) {
   std::string& buffer = buffers_.at(file);
+  // Room is taken at the first write: files only read never need it.
+  if (buffer.capacity() < buffer_size_) buffer.reserve(buffer_size_);
   while (!bytes.empty()) {
-    const std::size_t room = buffer_size - buffer.size();
+    const std::size_t room = buffer_size_ - buffer.size();
     const std::size_t taken = std::min(room, bytes.size());
     buffer.append(bytes.substr(0, taken));
     bytes.remove_prefix(taken);
-    if (buffer.size() == buffer_size) flush(file, buffer, where);
+    if (buffer.size() == buffer_size_) flush(file, buffer, where);
   }
 }
 

@@ -10,14 +10,17 @@
 
 namespace anscbbs {
 
-// The program's open files, each writing through its own 512-byte buffer
-// that goes out when it is full and when the file is closed, so a failure of
-// the medium can show at a later write or at the close.
+// The program's open files, each writing through its own buffer that goes
+// out when it is full and when the file is closed, so a failure of the medium
+// can show at a later write or at the close.
 class OpenFiles {
  public:
-  static constexpr std::size_t buffer_size = 512;
+  // The program's buffer: large enough that a big bulletin takes few writes.
+  static constexpr std::size_t default_buffer_size = 64 * 1024;
 
-  explicit OpenFiles(FileSystem& file_system) : file_system_(file_system) {}
+  // buffer_size > 0; tests choose small ones to fill them many times over.
+  explicit OpenFiles(FileSystem& file_system, std::size_t buffer_size = default_buffer_size)
+      : file_system_(file_system), buffer_size_(buffer_size) {}
   OpenFiles(const OpenFiles&) = delete;
   OpenFiles& operator=(const OpenFiles&) = delete;
 
@@ -38,11 +41,13 @@ class OpenFiles {
   void close_all(Location where);
 
   bool any_open() const { return !buffers_.empty(); }
+  std::size_t buffer_size() const { return buffer_size_; }
 
  private:
   void flush(FileHandle file, std::string& buffer, Location where);
 
   FileSystem& file_system_;
+  std::size_t buffer_size_;
   std::map<FileHandle, std::string> buffers_;
 };
 
