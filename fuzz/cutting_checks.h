@@ -188,6 +188,19 @@ inline void check_scanners(std::string_view input, std::size_t room, char fourth
       check(scanner.find_line_byte(first, bytes.end()) == expected, "find_line_byte agrees");
       check(scanner.free_of_marks(first, bytes.end()) == plain.free_of_marks(first, bytes.end()),
             "free_of_marks agrees");
+      check(scanner.find_line_end_or_mark(first, bytes.end()) ==
+                plain.find_line_end_or_mark(first, bytes.end()),
+            "find_line_end_or_mark agrees");
+      check(scanner.skip_nuls(first, bytes.end()) == plain.skip_nuls(first, bytes.end()),
+            "skip_nuls agrees");
+      std::string copy(static_cast<std::size_t>(bytes.end() - first), '?');
+      std::string plain_copy = copy;
+      const char* const copy_end = scanner.copy_without_nuls(first, bytes.end(), copy.data());
+      const char* const plain_end = plain.copy_without_nuls(first, bytes.end(), plain_copy.data());
+      check(std::string_view(copy.data(), static_cast<std::size_t>(copy_end - copy.data())) ==
+                std::string_view(plain_copy.data(),
+                                 static_cast<std::size_t>(plain_end - plain_copy.data())),
+            "copy_without_nuls agrees");
     }
   }
 

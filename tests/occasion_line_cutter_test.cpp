@@ -69,6 +69,25 @@ TEST(OccasionLineCutter, LineLimitIsAFailure) {
   EXPECT_EQ(cut(longest + std::string(5, '\0'), 1000), (Lines{longest}));
 }
 
+// Long runs of 00h, in the middle of a line, after a CR and between lines,
+// in blocks small and large: each line keeps its other bytes in order, and
+// only those count towards its length.
+TEST(OccasionLineCutter, LongRunsOfNulBytesAreDroppedWholeInAnyBlocks) {
+  const std::string nuls(10'000, '\0');
+  const std::string file = "ab" + nuls + "cd" + nuls + "e\r" + nuls + "\nf" + nuls + "\r\n" + nuls +
+                           "\r\n" + std::string(max_line_length, 'x') + nuls + "\n" + nuls + "g" +
+                           nuls;
+  const Lines lines = {"abcde", "f", "", std::string(max_line_length, 'x'), "g"};
+  for (std::size_t block : {std::size_t{7}, std::size_t{4096}, std::size_t{65536}, file.size()}) {
+    SCOPED_TRACE("blocks of " + std::to_string(block));
+    EXPECT_EQ(cut(file, block), lines);
+  }
+  std::string too_long;
+  for (std::size_t i = 0; i <= max_line_length; ++i) too_long += std::string("x\0\0", 3);
+  EXPECT_THROW(cut(too_long + "\r\n", 65536), Failure);
+  EXPECT_EQ(cut(nuls + nuls + nuls, 4096), Lines{});
+}
+
 TEST(OccasionLineCutter, NothingIsLookedAtAfterTheEndMark) {
   OccasionLineCutter cutter{Location{}};
   Lines lines;

@@ -207,7 +207,8 @@ TEST(OccasionReading, EveryScannerFindsWhatTheBytesHold) {
     const bool dense = round % 3 == 0;
     const std::string alphabet =
         dense ? std::string("05\r\nB3 ") : std::string("abcdefgh 05\r\n\x1A", 14) + '\0';
-    std::string bytes(size, 'a');
+    // Some rounds start from 00h alone, for the scans that skip or drop it.
+    std::string bytes(size, round % 6 == 4 ? '\0' : 'a');
     const std::size_t specials = dense ? size : random() % 8;
     for (std::size_t i = 0; i < specials && size > 0; ++i) {
       bytes[random() % size] = alphabet[random() % alphabet.size()];
@@ -225,6 +226,15 @@ TEST(OccasionReading, EveryScannerFindsWhatTheBytesHold) {
     }
     bool free = true;
     for (const char* at = first; at != last; ++at) free = free && *at != '\0' && *at != '\x1A';
+    const char* line_end_or_mark = first;
+    while (line_end_or_mark != last && *line_end_or_mark != '\r' && *line_end_or_mark != '\n' &&
+           *line_end_or_mark != '\x1A') {
+      ++line_end_or_mark;
+    }
+    const char* not_nul = first;
+    while (not_nul != last && *not_nul == '\0') ++not_nul;
+    std::string without_nuls(first, last);
+    std::erase(without_nuls, '\0');
 
     // The key lines need a stretch without 00h and 1Ah that ends after a line end.
     std::string plain = bytes;
@@ -239,6 +249,12 @@ TEST(OccasionReading, EveryScannerFindsWhatTheBytesHold) {
       SCOPED_TRACE(std::string(scanner.name) + ", round " + std::to_string(round));
       ASSERT_EQ(scanner.find_line_byte(first, last), line_byte);
       ASSERT_EQ(scanner.free_of_marks(first, last), free);
+      ASSERT_EQ(scanner.find_line_end_or_mark(first, last), line_end_or_mark);
+      ASSERT_EQ(scanner.skip_nuls(first, last), not_nul);
+      std::string copy(static_cast<std::size_t>(last - first), '?');
+      const char* const copy_end = scanner.copy_without_nuls(first, last, copy.data());
+      ASSERT_EQ(std::string_view(copy.data(), static_cast<std::size_t>(copy_end - copy.data())),
+                without_nuls);
       if (complete == 0) continue;
       // Little room, so that the search is taken up again where it stopped.
       std::vector<std::pair<std::size_t, std::size_t>> found_lines;

@@ -131,6 +131,25 @@ bool free_of_marks_bytewise(const char* first, const char* last) {
   return true;
 }
 
+const char* find_line_end_or_mark_bytewise(const char* first, const char* last) {
+  while (first != last && !is_line_end(*first) && *first != '\x1A') ++first;
+  return first;
+}
+
+const char* skip_nuls_bytewise(const char* first, const char* last) {
+  while (first != last && *first == '\0') ++first;
+  return first;
+}
+
+// Without a branch on each byte: a 00h is written and then written over.
+char* copy_without_nuls_bytewise(const char* first, const char* last, char* out) {
+  for (; first != last; ++first) {
+    *out = *first;
+    out += *first != '\0';
+  }
+  return out;
+}
+
 // Eight bytes in a word: a lane holds the byte b when the lane of word ^ b is
 // zero. The subtraction's borrow can mark lanes above a true zero lane, never
 // below it, and never misses one.
@@ -213,6 +232,38 @@ bool free_of_marks_words(const char* first, const char* last) {
   return seen == 0 && free_of_marks_bytewise(first, last);
 }
 
+const char* find_line_end_or_mark_words(const char* first, const char* last) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; last - first >= 8; first += 8) {
+      const std::uint64_t word = load_word(first);
+      const std::uint64_t hits =
+          lanes_equal(word, '\r') | lanes_equal(word, '\n') | lanes_equal(word, 0x1A);
+      if (hits != 0) return first + std::countr_zero(hits) / 8;
+    }
+  }
+  return find_line_end_or_mark_bytewise(first, last);
+}
+
+const char* skip_nuls_words(const char* first, const char* last) {
+  while (last - first >= 8 && load_word(first) == 0) first += 8;
+  return skip_nuls_bytewise(first, last);
+}
+
+// Words of 00h alone and words without any are taken whole.
+char* copy_without_nuls_words(const char* first, const char* last, char* out) {
+  for (; last - first >= 8; first += 8) {
+    const std::uint64_t word = load_word(first);
+    if (word == 0) continue;
+    if (zero_lanes(word) == 0) {
+      std::memcpy(out, first, 8);
+      out += 8;
+      continue;
+    }
+    out = copy_without_nuls_bytewise(first, first + 8, out);
+  }
+  return copy_without_nuls_bytewise(first, last, out);
+}
+
 #if defined(ANSCBBS_SCAN_SSE2)
 __m128i load16(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
 
@@ -266,6 +317,45 @@ bool free_of_marks_sse2(const char* first, const char* last) {
         seen, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()), _mm_cmpeq_epi8(bytes, sub)));
   }
   return _mm_movemask_epi8(seen) == 0 && free_of_marks_bytewise(first, last);
+}
+
+const char* find_line_end_or_mark_sse2(const char* first, const char* last) {
+  const __m128i sub = _mm_set1_epi8('\x1A');
+  for (; last - first >= 16; first += 16) {
+    const __m128i bytes = load16(first);
+    const auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(line_ends16(bytes), _mm_cmpeq_epi8(bytes, sub))));
+    if (mask != 0) return first + std::countr_zero(mask);
+  }
+  return find_line_end_or_mark_bytewise(first, last);
+}
+
+unsigned nul_mask16(__m128i bytes) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+}
+
+const char* skip_nuls_sse2(const char* first, const char* last) {
+  for (; last - first >= 16; first += 16) {
+    const unsigned others = ~nul_mask16(load16(first)) & 0xFFFFu;
+    if (others != 0) return first + std::countr_zero(others);
+  }
+  return skip_nuls_bytewise(first, last);
+}
+
+// Vectors of 00h alone and vectors without any are taken whole.
+char* copy_without_nuls_sse2(const char* first, const char* last, char* out) {
+  for (; last - first >= 16; first += 16) {
+    const __m128i bytes = load16(first);
+    const unsigned nuls = nul_mask16(bytes);
+    if (nuls == 0xFFFFu) continue;
+    if (nuls == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+      out += 16;
+      continue;
+    }
+    out = copy_without_nuls_bytewise(first, first + 16, out);
+  }
+  return copy_without_nuls_bytewise(first, last, out);
 }
 #endif
 
@@ -360,23 +450,25 @@ std::vector<LineScanner> make_line_scanners() {
   std::vector<LineScanner> scanners;
 #if defined(ANSCBBS_SCAN_AVX2)
   if (processor_has_avx2()) {
-    scanners.push_back({"avx2", find_line_byte_sse2, find_key_lines_avx2, free_of_marks_avx2});
+    scanners.push_back({"avx2", find_line_byte_sse2, find_key_lines_avx2, free_of_marks_avx2,
+                        find_line_end_or_mark_sse2, skip_nuls_sse2, copy_without_nuls_sse2});
   }
 #endif
 #if defined(ANSCBBS_SCAN_SSE2)
   scanners.push_back(
       {"sse2", find_line_byte_sse2,
        find_key_lines_by_windows<key_candidates_sse2, line_ends_sse2, find_line_byte_sse2>,
-       free_of_marks_sse2});
+       free_of_marks_sse2, find_line_end_or_mark_sse2, skip_nuls_sse2, copy_without_nuls_sse2});
 #endif
   scanners.push_back(
       {"words", find_line_byte_words,
        find_key_lines_by_windows<key_candidates_words, line_ends_words, find_line_byte_words>,
-       free_of_marks_words});
+       free_of_marks_words, find_line_end_or_mark_words, skip_nuls_words, copy_without_nuls_words});
   scanners.push_back({"bytes", find_line_byte_bytewise,
                       find_key_lines_by_windows<key_candidates_bytewise, line_ends_bytewise,
                                                 find_line_byte_bytewise>,
-                      free_of_marks_bytewise});
+                      free_of_marks_bytewise, find_line_end_or_mark_bytewise, skip_nuls_bytewise,
+                      copy_without_nuls_bytewise});
   return scanners;
 }
 
@@ -392,6 +484,30 @@ const char* find_line_byte(const char* first, const char* last) {
   return find_line_byte_sse2(first, last);
 #else
   return find_line_byte_words(first, last);
+#endif
+}
+
+const char* find_line_end_or_mark(const char* first, const char* last) {
+#if defined(ANSCBBS_SCAN_SSE2)
+  return find_line_end_or_mark_sse2(first, last);
+#else
+  return find_line_end_or_mark_words(first, last);
+#endif
+}
+
+const char* skip_nuls(const char* first, const char* last) {
+#if defined(ANSCBBS_SCAN_SSE2)
+  return skip_nuls_sse2(first, last);
+#else
+  return skip_nuls_words(first, last);
+#endif
+}
+
+char* copy_without_nuls(const char* first, const char* last, char* out) {
+#if defined(ANSCBBS_SCAN_SSE2)
+  return copy_without_nuls_sse2(first, last, out);
+#else
+  return copy_without_nuls_words(first, last, out);
 #endif
 }
 

@@ -15,6 +15,16 @@ namespace anscbbs {
 // CR, LF, 00h or 1Ah; last when there is none.
 const char* find_line_byte(const char* first, const char* last);
 
+// The first CR, LF or 1Ah in [first, last); last when there is none.
+const char* find_line_end_or_mark(const char* first, const char* last);
+
+// The first byte in [first, last) that is not 00h; last when there is none.
+const char* skip_nuls(const char* first, const char* last);
+
+// Copies the bytes of [first, last) that are not 00h to `out`, in order, and
+// returns the end of the copy; out has room for last - first bytes.
+char* copy_without_nuls(const char* first, const char* last, char* out);
+
 // A line found where it lies: [start, end).
 struct LineSpan {
   const char* start;
@@ -55,6 +65,9 @@ struct LineScanner {
   const char* (*find_line_byte)(const char* first, const char* last);
   KeyLinesFound (*find_key_lines)(const KeyLineSearch& search, std::span<LineSpan> lines);
   bool (*free_of_marks)(const char* first, const char* last);
+  const char* (*find_line_end_or_mark)(const char* first, const char* last);
+  const char* (*skip_nuls)(const char* first, const char* last);
+  char* (*copy_without_nuls)(const char* first, const char* last, char* out);
 };
 
 // Every way this build and processor offer, the one in use first, so that

@@ -1,9 +1,23 @@
 #include "bulletin/occasion_line_cutter.h"
 
+#include <algorithm>
+
 namespace anscbbs {
 
 void OccasionLineCutter::too_long() const {
   throw Failure(failure_text::line_too_long, too_long_at_);
+}
+
+void OccasionLineCutter::carry_without_nuls(const char* first, const char* last) {
+  // A stretch at a time, so that a long run of 00h bytes, which the line's
+  // length does not count, never needs room of its size.
+  constexpr std::size_t stretch = 4096;
+  char kept[stretch];
+  while (first != last) {
+    const char* const end = first + std::min(stretch, static_cast<std::size_t>(last - first));
+    carry(kept, copy_without_nuls(first, end, kept));
+    first = end;
+  }
 }
 
 void OccasionLineCutter::check_line_lengths(const char* first, const char* last) const {

@@ -43,6 +43,8 @@ class OccasionLineCutter {
     if (carried_.size() + static_cast<std::size_t>(last - first) > max_line_length) too_long();
     carried_.append(first, last);
   }
+  // As carry, leaving out the 00h bytes.
+  void carry_without_nuls(const char* first, const char* last);
   [[noreturn]] void too_long() const;
   // Throws for a run of more than max_line_length bytes without CR or LF.
   void check_line_lengths(const char* first, const char* last) const;
@@ -65,7 +67,7 @@ bool OccasionLineCutter::feed(std::string_view block, Sink&& on_line) {
   // A line's end is looked for once per line; 00h and 1Ah are rare, so
   // they are met by the same search and handled apart.
   const auto skip_lf_after_cr = [&] {
-    while (next != last && *next == '\0') ++next;
+    next = skip_nuls(next, last);
     after_cr_ = next == last;
     if (next != last && *next == '\n') ++next;
   };
@@ -77,8 +79,11 @@ bool OccasionLineCutter::feed(std::string_view block, Sink&& on_line) {
     if (found == last) break;
     const char c = *found;
     if (c == '\0') {
+      // The rest of the line in this block is carried without its 00h bytes
+      // in one pass, however many there are.
       carry(start, found);
-      start = next = found + 1;
+      start = next = find_line_end_or_mark(found, last);
+      carry_without_nuls(found, next);
       continue;
     }
     if (c == '\x1A') {
