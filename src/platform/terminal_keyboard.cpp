@@ -29,12 +29,16 @@ bool input_is_gone(int error_number) {
 
 }  // namespace
 
-TerminalKeyboard::TerminalKeyboard(Location read_at)
-    : read_at_(read_at), terminal_(isatty(STDIN_FILENO) == 1), at_end_(!readable_input()) {}
+TerminalKeyboard::TerminalKeyboard(Location read_at, CharacterSet characters)
+    : read_at_(read_at),
+      characters_(characters),
+      terminal_(isatty(STDIN_FILENO) == 1),
+      at_end_(!readable_input()),
+      decoder_(characters) {}
 
 void TerminalKeyboard::discard_typeahead() {
   if (terminal_) tcflush(STDIN_FILENO, TCIFLUSH);
-  decoder_ = KeyDecoder{};
+  decoder_ = KeyDecoder{characters_};
 }
 
 TerminalKeyboard::Input TerminalKeyboard::next_input(
