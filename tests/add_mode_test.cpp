@@ -129,6 +129,24 @@ TEST_F(AddMode, RefusedKeysRingTheBell) {
   EXPECT_EQ(after_help(), "<bell><bell>\n\n");
 }
 
+TEST_F(AddMode, ATerminalThatCannotMoveItsCursorGetsThePlainEcho) {
+  console.terminal = true;
+  console.terminal_control = TerminalControl::none;
+  keyboard.keys = typed("B0x");
+  for (KeyKind kind : {KeyKind::backspace, KeyKind::left, KeyKind::home, KeyKind::del,
+                       KeyKind::insert, KeyKind::escape, KeyKind::ctrl_end, KeyKind::tab}) {
+    keyboard.keys.push_back({kind});
+  }
+  keyboard.keys.push_back({KeyKind::character, 0x82});
+  keyboard.keys.push_back({KeyKind::enter});
+  run();
+  // Tab fills the line from 2 characters to 8.
+  EXPECT_EQ(fs.files["local.dat"], "B0      \x82\r\n");
+  EXPECT_EQ(after_help(),
+            "B0x\b \b<bell><bell><bell><bell><bell><bell>      \x82\n\n\n"
+            "Date has been added to LOCAL.DAT file.\n");
+}
+
 TEST_F(AddMode, FailuresOfTheAppendAreThrownWithoutConfirmation) {
   for (Call call : {Call::open_for_appending, Call::write, Call::sync, Call::close}) {
     SCOPED_TRACE(static_cast<int>(call));

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/terminal_abilities.h"
+
 namespace anscbbs {
 
 // The text console the program writes its messages to: yellow on blue,
@@ -21,6 +23,9 @@ class Console {
   virtual int columns() const = 0;
   // Whether standard output is a terminal.
   virtual bool is_terminal() const = 0;
+  // Whether it can move its cursor: without, set_up and move_to do nothing,
+  // and only text, line ends and the bell reach it.
+  virtual TerminalControl control() const = 0;
   // After the program's last output: the shell goes on in its own colours.
   virtual void finish() = 0;
 };

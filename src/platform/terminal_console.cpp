@@ -10,6 +10,7 @@
 #include "platform/system_error_text.h"
 #include "platform/terminal_mode.h"
 #include "platform/terminal_sequences.h"
+#include "platform/terminal_text.h"
 
 namespace anscbbs {
 
@@ -32,7 +33,7 @@ void TerminalConsole::emit(std::string_view bytes) {
 }
 
 void TerminalConsole::set_up() {
-  if (!abilities_.is_terminal) return;
+  if (abilities_.control != TerminalControl::full) return;
   std::string bytes;
   if (abilities_.colour) {
     bytes += terminal_sequence::yellow_on_blue;
@@ -43,13 +44,15 @@ void TerminalConsole::set_up() {
   emit(bytes);
 }
 
-void TerminalConsole::write(std::string_view text) { emit(text); }
+void TerminalConsole::write(std::string_view text) {
+  emit(terminal_text(text, abilities_.characters));
+}
 
 // The terminal's output processing turns "\n" into a carriage return and line feed.
 void TerminalConsole::end_line() { emit("\n"); }
 
 void TerminalConsole::move_to(int row, int column) {
-  if (abilities_.is_terminal) emit(terminal_sequence::move_to(row, column));
+  if (abilities_.control == TerminalControl::full) emit(terminal_sequence::move_to(row, column));
 }
 
 void TerminalConsole::bell() {

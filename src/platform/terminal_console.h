@@ -8,10 +8,12 @@
 
 namespace anscbbs {
 
-// The console on standard output. On a terminal it speaks ECMA-48 (the
-// sequences of platform/terminal_sequences.h: the console's colours, clearing,
-// cursor moves, the bell); on anything else (a pipe, a file, cron) it writes
-// the texts and line ends only.
+// The console on standard output. On a terminal that can move its cursor it
+// speaks ECMA-48 (the sequences of platform/terminal_sequences.h: the
+// console's colours, clearing, cursor moves, the bell); on one that cannot, it
+// writes the texts, line ends and the bell; on anything else (a pipe, a file,
+// cron) the texts and line ends only. Texts are CP437, written in the
+// terminal's character set.
 class TerminalConsole final : public Console {
  public:
   // A failed write throws a Failure carrying write_at.
@@ -26,6 +28,7 @@ class TerminalConsole final : public Console {
   int columns() const override;
   void finish() override;
   bool is_terminal() const override { return abilities_.is_terminal; }
+  TerminalControl control() const override { return abilities_.control; }
 
  private:
   void emit(std::string_view bytes);

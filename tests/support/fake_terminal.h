@@ -17,6 +17,7 @@ class FakeConsole final : public Console {
  public:
   std::string output;
   bool terminal = true;
+  TerminalControl terminal_control = TerminalControl::full;
   int screen_rows = 25;
   std::optional<std::size_t> fail_after_writes;  // throw on the write after this many
 
@@ -41,6 +42,7 @@ class FakeConsole final : public Console {
   int rows() const override { return screen_rows; }
   int columns() const override { return 80; }
   bool is_terminal() const override { return terminal; }
+  TerminalControl control() const override { return terminal_control; }
   void finish() override {}
 
  private:
