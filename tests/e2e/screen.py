@@ -158,7 +158,10 @@ class Terminal:
     Rows and columns are counted from 1."""
 
     def __init__(self, args=(), cwd=None, no_color=None, program=None,
-                 rows=ROWS, columns=COLUMNS):
+                 rows=ROWS, columns=COLUMNS, env=None):
+        """env: further variables for the program, a value of None removing
+        one (env={"TERM": None} runs it with TERM unset)."""
+        overrides = env or {}
         env = dict(os.environ)
         for name in ("NO_COLOR", "COLUMNS", "LINES"):
             env.pop(name, None)
@@ -166,6 +169,11 @@ class Terminal:
         env["ANSCBBS"] = BINARY
         if no_color is not None:
             env["NO_COLOR"] = no_color
+        for name, value in overrides.items():
+            if value is None:
+                env.pop(name, None)
+            else:
+                env[name] = value
         self.raw = bytearray()
         self.screen = _BceScreen(columns, rows)
         self._stream = pyte.ByteStream(self.screen)
