@@ -17,6 +17,17 @@ TEST(GeneralFailureReport, LineRunsTheWordsTogether) {
             "Path not found in line No line number in module ANSCMAIN at address 1100:0A0F");
 }
 
+// The console keeps each piece whole on a line; only "Path not found" comes as one.
+TEST(GeneralFailureReport, LineIsWrittenInPieces) {
+  using Pieces = std::vector<std::string>;
+  EXPECT_EQ(general_failure_pieces(Failure("Disk full", Location{0x1300, 0x0020})),
+            (Pieces{"Disk full", " in ", "line ", "No line number in ", "module ", "ANSCMAIN",
+                    " at address ", "1300:0020"}));
+  EXPECT_EQ(general_failure_pieces(Failure("Path not found", Location{0x1100, 0x0010})),
+            (Pieces{"Path not found in line No line number in module ANSCMAIN at address ",
+                    "1100:0010"}));
+}
+
 TEST(GeneralFailureReport, ClosesFilesAndPromptsOnlyWhenBothAreTheTerminal) {
   for (bool keyboard_terminal : {false, true}) {
     for (bool screen_terminal : {false, true}) {

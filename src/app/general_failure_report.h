@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/failure.h"
@@ -8,6 +9,11 @@
 #include "platform/open_files.h"
 
 namespace anscbbs {
+
+// The failure line's pieces in the order they are written: the failure text,
+// " in ", "line ", "No line number in ", "module ", "ANSCMAIN", " at address "
+// and the location; for "Path not found" all but the location run together.
+std::vector<std::string> general_failure_pieces(const Failure& failure);
 
 // "Disk full in line No line number in module ANSCMAIN at address 1100:0030"
 std::string general_failure_line(const Failure& failure);

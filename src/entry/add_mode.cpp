@@ -19,6 +19,12 @@ struct TypedLine {
   bool interrupted = false;
 };
 
+// The display's bytes move the cursor themselves: the console is told where
+// they leave it, so that "*Break*" after them is placed as a piece.
+void draw(Console& console, const LineDisplay& display, std::string_view bytes) {
+  console.draw(bytes, display.column());
+}
+
 TypedLine edit_line(Console& console, Keyboard& keyboard) {
   const RawKeys raw(keyboard);
   LineEditor editor;
@@ -30,20 +36,20 @@ TypedLine edit_line(Console& console, Keyboard& keyboard) {
     const LineEditor::Outcome outcome = key ? editor.apply(*key) : LineEditor::Outcome::finished;
     switch (outcome) {
       case LineEditor::Outcome::accepted:
-        if (drawn) console.write(display.redraw(editor.text(), editor.cursor()));
+        if (drawn) draw(console, display, display.redraw(editor.text(), editor.cursor()));
         break;
       case LineEditor::Outcome::bell:
         console.bell();
         break;
       case LineEditor::Outcome::finished:
         if (drawn) {
-          console.write(display.finish(editor.text()));
+          draw(console, display, display.finish(editor.text()));
         } else {
           console.end_line();
         }
         return {std::string(editor.text()), false};
       case LineEditor::Outcome::interrupted:
-        if (drawn) console.write(display.move_to_end(editor.text()));
+        if (drawn) draw(console, display, display.move_to_end(editor.text()));
         return {std::string(editor.text()), true};
     }
   }
