@@ -24,8 +24,10 @@
 #include "app/occasion_file_guard.h"
 #include "app/program_options.h"
 #include "app/quoting.h"
+#include "app/reason_lines.h"
 #include "bulletin/calendar.h"
 #include "bulletin/command_tail.h"
+#include "bulletin/occasion_files.h"
 #include "bulletin/run_sequence.h"
 #include "entry/add_mode.h"
 #include "platform/clock.h"
@@ -147,28 +149,44 @@ int main(int argc, char** argv) {
   PosixFileSystem file_system;
   OpenFiles files(file_system);
   int status = exit_success;
+  // Told on standard error once the screen is done with.
+  std::optional<FailureCause> data_file_failure;
+  bool created_local_file = false;
   try {
     console.set_up();
     switch (mode) {
       case Mode::add:
-        if (run_add_mode(console, keyboard, files, location::add_mode) == AddOutcome::interrupted) {
-          end_after_break(console, keyboard, files);
+        switch (run_add_mode(console, keyboard, files, location::add_mode)) {
+          case AddOutcome::interrupted:
+            end_after_break(console, keyboard, files);
+            break;
+          case AddOutcome::created:
+            created_local_file = true;
+            break;
+          case AddOutcome::added:
+          case AddOutcome::empty:
+            break;
         }
         break;
       case Mode::usage:
         console.write(usage_message);
         console.end_line();
         break;
-      case Mode::bulletin:
-        if (run_bulletin(split_command_tail(tail), *day, location::bulletin_run, files, console,
-                         keyboard) == RunOutcome::data_file_failure) {
+      case Mode::bulletin: {
+        const RunOutcome outcome = run_bulletin(split_command_tail(tail), *day,
+                                                location::bulletin_run, files, console, keyboard);
+        if (outcome.ending == RunOutcome::Ending::data_file_failure) {
+          data_file_failure = outcome.cause;
           status = exit_failure;
         }
         break;
+      }
     }
     files.close_all(location::ending_close_files);
+    if (data_file_failure) tell_failure_reason(*data_file_failure, std::cerr);
+    if (created_local_file) tell_created_file(local_file_name, std::cerr);
   } catch (const Failure& failure) {
-    general_failure_report(failure, console, keyboard, files);
+    general_failure_report(failure, console, keyboard, files, std::cerr);
     status = exit_failure;
   } catch (const Refusal& refusal) {
     try {

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/locations.h"
+#include "app/reason_lines.h"
 
 namespace anscbbs {
 
@@ -57,7 +58,7 @@ void end_after_break(Console& console, Keyboard& keyboard, OpenFiles& files) {
 }
 
 void general_failure_report(const Failure& failure, Console& console, Keyboard& keyboard,
-                            OpenFiles& files) {
+                            OpenFiles& files, std::ostream& errors) {
   try {
     console.end_line();
     for (const std::string& piece : general_failure_pieces(failure)) console.write(piece);
@@ -73,8 +74,9 @@ void general_failure_report(const Failure& failure, Console& console, Keyboard& 
   try {
     closing_prompt(console, keyboard);
   } catch (...) {
-    // As above: nothing more can be told.
+    // As above: nothing more can be told on the console.
   }
+  tell_failure_reason(failure.cause(), errors);
 }
 
 }  // namespace anscbbs

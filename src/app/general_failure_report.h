@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,9 @@ void end_after_break(Console& console, Keyboard& keyboard, OpenFiles& files);
 // The report for every failure outside the data-file failure report's reach:
 // the failure line, every open file closed, and, when keyboard and screen
 // are both the terminal, "Hit any key to return to system" and a wait.
-// It never fails itself; the program then ends with exit status 1.
+// Then the failure's reason goes to errors in one line (reason_lines.h). It
+// never fails itself; the program then ends with exit status 1.
 void general_failure_report(const Failure& failure, Console& console, Keyboard& keyboard,
-                            OpenFiles& files);
+                            OpenFiles& files, std::ostream& errors);
 
 }  // namespace anscbbs

@@ -55,12 +55,13 @@ TypedLine edit_line(Console& console, Keyboard& keyboard) {
   }
 }
 
-void append_to_local_file(std::string_view entry, OpenFiles& files, const AddLocations& at) {
-  const FileHandle file =
+Creation append_to_local_file(std::string_view entry, OpenFiles& files, const AddLocations& at) {
+  const AppendingFile file =
       files.open_for_appending(local_file_name, AppendMode::whole_lines, at.open);
-  files.write_line(file, entry, at.write);
-  files.sync(file, at.write);
-  files.close(file, at.close);
+  files.write_line(file.handle, entry, at.write);
+  files.sync(file.handle, at.write);
+  files.close(file.handle, at.close);
+  return file.creation;
 }
 
 std::string read_piped_entry(Keyboard& keyboard) {
@@ -97,11 +98,11 @@ AddOutcome run_add_mode(Console& console, Keyboard& keyboard, OpenFiles& files,
 
   console.end_line();
   if (typed.text.empty()) return AddOutcome::empty;
-  append_to_local_file(typed.text, files, locations);
+  const Creation creation = append_to_local_file(typed.text, files, locations);
   console.end_line();
   console.write(added_confirmation);
   console.end_line();
-  return AddOutcome::added;
+  return creation == Creation::created ? AddOutcome::created : AddOutcome::added;
 }
 
 }  // namespace anscbbs

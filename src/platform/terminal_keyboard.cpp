@@ -12,6 +12,11 @@
 
 namespace anscbbs {
 
+void TerminalKeyboard::fail(int error_number) const {
+  throw Failure(failure_text_for_error(error_number), read_at_,
+                {"standard input", FailureCause::Step::using_it, error_number, {}});
+}
+
 TerminalKeyboard::TerminalKeyboard(Location read_at)
     : read_at_(read_at), terminal_(isatty(STDIN_FILENO) == 1) {}
 
@@ -44,7 +49,7 @@ std::optional<unsigned char> TerminalKeyboard::read_byte_within(
       at_end_ = true;
       return std::nullopt;
     }
-    throw Failure(failure_text_for_error(errno), read_at_);
+    fail(errno);
   }
 }
 
@@ -87,7 +92,7 @@ std::size_t TerminalKeyboard::read_input(std::span<char> into) {
     if (got == 0) at_end_ = true;
     return got;
   } catch (const std::system_error& error) {
-    throw Failure(failure_text_for_error(error.code().value()), read_at_);
+    fail(error.code().value());
   }
 }
 

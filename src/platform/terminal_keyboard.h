@@ -27,6 +27,7 @@ class TerminalKeyboard final : public Keyboard {
   // The next byte, waiting at most timeout (forever without one); nothing on
   // timeout or at the end of input.
   std::optional<unsigned char> read_byte_within(std::optional<std::chrono::milliseconds> timeout);
+  [[noreturn]] void fail(int error_number) const;
 
   Location read_at_;
   bool terminal_;
