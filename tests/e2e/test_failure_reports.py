@@ -88,8 +88,9 @@ def run_key_cases(test, cases, check_waiting, prompt, pause):
             test.assertEqual(run.exit_status(), 1)
             run.assert_settings_restored()
             run.assert_nothing_left_unread()
-            # The key is not shown: only the line end of the prompt follows it.
-            test.assertEqual(run.after(prompt), b"\r\n")
+            # The key is not shown: only the line end of the prompt follows
+            # it, then the reason on standard error, the same terminal.
+            test.assertRegex(run.after(prompt), rb"\A\r\nanscbbs: [^\r\n]+\r\n\Z")
 
 
 class LeftoverProbeTest(unittest.TestCase):
@@ -257,7 +258,15 @@ class DataFileReportTerminalTest(unittest.TestCase):
         self.assertEqual(term.cursor(), (20, 1))
         term.send("x")
         self.assertEqual(term.wait_exit(), 1)
-        self.assertEqual(term.row(1), "Data file: Mar.dat missing.")
+        # Only the reason on standard error, below the report, scrolls it up
+        # by the rows the reason takes.
+        reason = ("anscbbs: cannot open Mar.dat in " + os.path.realpath(folder.path)
+                  + ": No such file or directory")
+        reason_rows = -(-len(reason) // 80)
+        self.assertEqual(term.row(19 - reason_rows), " " * 29 + PRESS_ANY_KEY, term.dump())
+        self.assertEqual("".join(term.row_full(r) for r in range(20 - reason_rows, 20)).rstrip(),
+                         reason)
+        self.assertEqual(term.cursor(), (20, 1))
 
 
 class SignalTest(unittest.TestCase):
