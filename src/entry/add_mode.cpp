@@ -21,6 +21,12 @@ struct TypedLine {
   LineEnd end = LineEnd::entered;
 };
 
+// The display's bytes move the cursor themselves: the console is told where
+// they leave it, so that "*Break*" after them is placed as a piece.
+void draw(Console& console, const LineDisplay& display, std::string_view bytes) {
+  console.draw(bytes, display.column());
+}
+
 TypedLine edit_line(Console& console, Keyboard& keyboard) {
   const RawKeys raw(keyboard);
   LineEditor editor;
@@ -31,43 +37,45 @@ TypedLine edit_line(Console& console, Keyboard& keyboard) {
     // A terminal that has hung up ends a half-typed line unfinished: whoever
     // typed it never pressed Enter.
     if (!key) {
-      if (drawn) console.write(display.move_to_end(editor.text()));
+      if (drawn) draw(console, display, display.move_to_end(editor.text()));
       return {std::string(editor.text()), LineEnd::input_lost};
     }
     if (key->kind == KeyKind::resized) {
       if (drawn) {
-        console.write(display.resize(static_cast<std::size_t>(console.columns()), editor.text(),
-                                     editor.cursor()));
+        draw(console, display,
+             display.resize(static_cast<std::size_t>(console.columns()), editor.text(),
+                            editor.cursor()));
       }
       continue;
     }
     switch (editor.apply(*key)) {
       case LineEditor::Outcome::accepted:
-        if (drawn) console.write(display.redraw(editor.text(), editor.cursor()));
+        if (drawn) draw(console, display, display.redraw(editor.text(), editor.cursor()));
         break;
       case LineEditor::Outcome::bell:
         console.bell();
         break;
       case LineEditor::Outcome::finished:
         if (drawn) {
-          console.write(display.finish(editor.text()));
+          draw(console, display, display.finish(editor.text()));
         } else {
           console.end_line();
         }
         return {std::string(editor.text()), LineEnd::entered};
       case LineEditor::Outcome::interrupted:
-        if (drawn) console.write(display.move_to_end(editor.text()));
+        if (drawn) draw(console, display, display.move_to_end(editor.text()));
         return {std::string(editor.text()), LineEnd::interrupted};
     }
   }
 }
 
-void append_to_local_file(std::string_view entry, OpenFiles& files, const AddLocations& at) {
-  const FileHandle file =
+Creation append_to_local_file(std::string_view entry, OpenFiles& files, const AddLocations& at) {
+  const AppendingFile file =
       files.open_for_appending(local_file_name, AppendMode::whole_lines, at.open);
-  files.write_line(file, entry, at.write);
-  files.sync(file, at.write);
-  files.close(file, at.close);
+  files.write_line(file.handle, entry, at.write);
+  files.sync(file.handle, at.write);
+  files.close(file.handle, at.close);
+  return file.creation;
 }
 
 std::string read_piped_entry(Keyboard& keyboard) {
@@ -111,11 +119,11 @@ AddOutcome run_add_mode(Console& console, Keyboard& keyboard, OpenFiles& files,
 
   console.end_line();
   if (typed.text.empty()) return AddOutcome::empty;
-  append_to_local_file(typed.text, files, locations);
+  const Creation creation = append_to_local_file(typed.text, files, locations);
   console.end_line();
   console.write(added_confirmation);
   console.end_line();
-  return AddOutcome::added;
+  return creation == Creation::created ? AddOutcome::created : AddOutcome::added;
 }
 
 }  // namespace anscbbs

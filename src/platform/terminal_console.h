@@ -10,8 +10,9 @@ namespace anscbbs {
 
 // The console on standard output. On a terminal it speaks ECMA-48 (the
 // sequences of platform/terminal_sequences.h: the console's colours, clearing,
-// cursor moves, the bell); on anything else (a pipe, a file, cron) it writes
-// the texts and line ends only.
+// cursor moves, the bell) and keeps pieces of text whole within its real
+// width; on anything else (a pipe, a file, cron) it writes the texts and line
+// ends only, lines as they are, since a log has no width.
 class TerminalConsole final : public Console {
  public:
   // A failed write throws a Failure carrying write_at.
@@ -19,6 +20,7 @@ class TerminalConsole final : public Console {
 
   void set_up() override;
   void write(std::string_view text) override;
+  void draw(std::string_view bytes, int column_after) override;
   void end_line() override;
   void move_to(int row, int column) override;
   void bell() override;
@@ -33,6 +35,7 @@ class TerminalConsole final : public Console {
   TerminalAbilities abilities_;
   Location write_at_;
   bool colours_set_ = false;
+  int column_ = 1;  // where the cursor stands, as far as the program moved it
 };
 
 }  // namespace anscbbs
