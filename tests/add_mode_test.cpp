@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/general_failure_report.h"
 #include "app/locations.h"
 #include "entry/help_screen.h"
@@ -159,6 +161,33 @@ TEST_F(AddMode, FailuresOfTheAppendAreThrownWithoutConfirmation) {
     EXPECT_THROW(run_add_mode(console, keyboard, files, location::add_mode), Failure);
     EXPECT_EQ(console.output.find("Date has been added"), std::string::npos);
     files.close_all(Location{0, 0});
+  }
+}
+
+// What main tells on standard error: "created local.dat in ..." only when
+// there was no local.dat before.
+TEST_F(AddMode, TellsWhetherTheAppendCreatedTheLocalFile) {
+  struct Case {
+    const char* label;
+    std::optional<std::string> before;
+    std::string line;
+    AddOutcome outcome;
+  };
+  const Case cases[] = {
+      {"absent", std::nullopt, "B0305     Ann", AddOutcome::created},
+      {"present", "S0101     old\r\n", "B0305     Ann", AddOutcome::added},
+      {"present and empty", "", "B0305     Ann", AddOutcome::added},
+      {"empty line, absent", std::nullopt, "", AddOutcome::empty},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs = MemoryFileSystem{};
+    if (c.before) fs.files["local.dat"] = *c.before;
+    keyboard.keys = typed(c.line);
+    keyboard.keys.push_back({KeyKind::enter});
+    OpenFiles files(fs);
+    EXPECT_EQ(run_add_mode(console, keyboard, files, location::add_mode), c.outcome);
+    EXPECT_EQ(fs.files.contains("local.dat"), c.before || !c.line.empty());
   }
 }
 

@@ -8,6 +8,7 @@
 #include "entry/line_editor.h"
 #include "entry/piped_entry.h"
 #include "entry/plain_line_echo.h"
+#include "platform/piece_placement.h"
 
 namespace anscbbs {
 
@@ -38,21 +39,26 @@ class ShownLine {
   bool takes(KeyKind kind) const { return way_ != Way::echoed || PlainLineEcho::takes(kind); }
 
   void show(const LineEditor& editor) {
-    if (way_ == Way::drawn) console_.write(display_.redraw(editor.text(), editor.cursor()));
-    if (way_ == Way::echoed) console_.write(echo_.redraw(editor.text()));
+    if (way_ == Way::drawn) draw(display_.redraw(editor.text(), editor.cursor()));
+    if (way_ == Way::echoed) {
+      // The echo stands where the terminal's own wrapping puts it, from the
+      // line's first column.
+      console_.draw(echo_.redraw(editor.text()),
+                    place_piece(1, console_.columns(), editor.text().size()).column_after);
+    }
   }
 
   void resize(const LineEditor& editor) {
     if (way_ == Way::drawn) {
-      console_.write(display_.resize(static_cast<std::size_t>(console_.columns()), editor.text(),
-                                     editor.cursor()));
+      draw(display_.resize(static_cast<std::size_t>(console_.columns()), editor.text(),
+                           editor.cursor()));
     }
   }
 
   // Enter: the cursor to column 1 of the next line.
   void finish(const LineEditor& editor) {
     if (way_ == Way::drawn) {
-      console_.write(display_.finish(editor.text()));
+      draw(display_.finish(editor.text()));
     } else {
       console_.end_line();
     }
@@ -60,11 +66,15 @@ class ShownLine {
 
   // The cursor to just behind the line's last character.
   void leave(const LineEditor& editor) {
-    if (way_ == Way::drawn) console_.write(display_.move_to_end(editor.text()));
+    if (way_ == Way::drawn) draw(display_.move_to_end(editor.text()));
   }
 
  private:
   enum class Way { not_shown, drawn, echoed };
+
+  // The display's bytes move the cursor themselves: the console is told
+  // where they leave it, so that "*Break*" after them is placed as a piece.
+  void draw(std::string_view bytes) { console_.draw(bytes, display_.column()); }
 
   Console& console_;
   Way way_;
@@ -109,12 +119,13 @@ TypedLine edit_line(Console& console, Keyboard& keyboard) {
   }
 }
 
-void append_to_local_file(std::string_view entry, OpenFiles& files, const AddLocations& at) {
-  const FileHandle file =
+Creation append_to_local_file(std::string_view entry, OpenFiles& files, const AddLocations& at) {
+  const AppendingFile file =
       files.open_for_appending(local_file_name, AppendMode::whole_lines, at.open);
-  files.write_line(file, entry, at.write);
-  files.sync(file, at.write);
-  files.close(file, at.close);
+  files.write_line(file.handle, entry, at.write);
+  files.sync(file.handle, at.write);
+  files.close(file.handle, at.close);
+  return file.creation;
 }
 
 std::string read_piped_entry(Keyboard& keyboard) {
@@ -158,11 +169,11 @@ AddOutcome run_add_mode(Console& console, Keyboard& keyboard, OpenFiles& files,
 
   console.end_line();
   if (typed.text.empty()) return AddOutcome::empty;
-  append_to_local_file(typed.text, files, locations);
+  const Creation creation = append_to_local_file(typed.text, files, locations);
   console.end_line();
   console.write(added_confirmation);
   console.end_line();
-  return AddOutcome::added;
+  return creation == Creation::created ? AddOutcome::created : AddOutcome::added;
 }
 
 }  // namespace anscbbs

@@ -29,6 +29,11 @@ bool input_is_gone(int error_number) {
 
 }  // namespace
 
+void TerminalKeyboard::fail(int error_number) const {
+  throw Failure(failure_text_for_error(error_number), read_at_,
+                {"standard input", FailureCause::Step::using_it, error_number, {}});
+}
+
 TerminalKeyboard::TerminalKeyboard(Location read_at, CharacterSet characters)
     : read_at_(read_at),
       characters_(characters),
@@ -56,7 +61,7 @@ TerminalKeyboard::Input TerminalKeyboard::next_input(
         poll(watched, resize_fd >= 0 ? 2 : 1, timeout ? static_cast<int>(timeout->count()) : -1);
     if (ready < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
-      throw Failure(failure_text_for_error(errno), read_at_);
+      fail(errno);
     }
     if (ready == 0) return {Arrival::timeout};
     if (watched[0].revents & POLLNVAL) {
@@ -72,7 +77,7 @@ TerminalKeyboard::Input TerminalKeyboard::next_input(
       continue;
     }
     if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-    throw Failure(failure_text_for_error(errno), read_at_);
+    fail(errno);
   }
 }
 
@@ -127,7 +132,7 @@ std::size_t TerminalKeyboard::read_input(std::span<char> into) {
       pollfd input{STDIN_FILENO, POLLIN, 0};
       poll(&input, 1, -1);
     } else if (errno != EINTR) {
-      throw Failure(failure_text_for_error(errno), read_at_);
+      fail(errno);
     }
   }
 }

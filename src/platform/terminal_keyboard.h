@@ -39,6 +39,7 @@ class TerminalKeyboard final : public Keyboard {
   Input next_input(std::optional<std::chrono::milliseconds> timeout, Resizes resizes);
   // One byte of input that is not a terminal, for a wait: nothing at its end.
   std::optional<unsigned char> read_byte();
+  [[noreturn]] void fail(int error_number) const;
 
   Location read_at_;
   CharacterSet characters_;

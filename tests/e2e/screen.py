@@ -79,6 +79,22 @@ def bulletin_header(date_line):
     ]
 
 
+def placed_pieces(pieces, columns=COLUMNS):
+    """The rows that pieces of text fill when written from column 1 of a
+    terminal `columns` wide: a piece that does not fit in the rest of a row
+    starts on the next one unless its row is empty; a piece longer than a row
+    runs on as the terminal wraps it."""
+    rows = [""]
+    for piece in pieces:
+        if rows[-1] and len(rows[-1]) + len(piece) > columns:
+            rows.append("")
+        for ch in piece:
+            if len(rows[-1]) == columns:
+                rows.append("")
+            rows[-1] += ch
+    return rows
+
+
 def write_file(folder, name, data):
     with open(os.path.join(folder, name), "wb") as f:
         f.write(data)
