@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -136,10 +137,14 @@ Outcome run(const Case& c, std::size_t block, std::size_t fail_call) {
     try {
       const BulletinCommand command{std::string(bulletin_path), "RUNBBS /N"};
       outcome.completed = run_bulletin(command, work_out_run_day(c.date), location::bulletin_run,
-                                       files, console, keyboard) == RunOutcome::completed;
+                                       files, console, keyboard)
+                              .ending == RunOutcome::Ending::completed;
       files.close_all(location::ending_close_files);
     } catch (const Failure& failure) {
-      general_failure_report(failure, console, keyboard, files);
+      std::ostringstream errors;
+      general_failure_report(failure, console, keyboard, files, errors);
+      check(errors.str().starts_with("anscbbs: ") && errors.str().ends_with("\n"),
+            "the general report ends with its reason on standard error");
       outcome.general_report = true;
     }
     check(!files.any_open() && fs.open_count() == 0, "every file closed at the end");

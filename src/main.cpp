@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -25,8 +26,10 @@
 #include "app/occasion_file_guard.h"
 #include "app/program_options.h"
 #include "app/quoting.h"
+#include "app/reason_lines.h"
 #include "bulletin/calendar.h"
 #include "bulletin/command_tail.h"
+#include "bulletin/occasion_files.h"
 #include "bulletin/run_sequence.h"
 #include "entry/add_mode.h"
 #include "platform/clock.h"
@@ -144,10 +147,13 @@ int main(int argc, char** argv) {
   }
 
   TerminalConsole console(terminal, location::console_write);
-  TerminalKeyboard keyboard(location::keyboard_read);
+  TerminalKeyboard keyboard(location::keyboard_read, terminal.characters);
   PosixFileSystem file_system;
   OpenFiles files(file_system);
   int status = exit_success;
+  // Told on standard error once the screen is done with.
+  std::optional<FailureCause> data_file_failure;
+  bool created_local_file = false;
   try {
     console.set_up();
     switch (mode) {
@@ -159,6 +165,9 @@ int main(int argc, char** argv) {
           case AddOutcome::input_lost:
             status = exit_failure;
             break;
+          case AddOutcome::created:
+            created_local_file = true;
+            break;
           case AddOutcome::added:
           case AddOutcome::empty:
             break;
@@ -168,16 +177,21 @@ int main(int argc, char** argv) {
         console.write(usage_message);
         console.end_line();
         break;
-      case Mode::bulletin:
-        if (run_bulletin(split_command_tail(tail), *day, location::bulletin_run, files, console,
-                         keyboard) == RunOutcome::data_file_failure) {
+      case Mode::bulletin: {
+        const RunOutcome outcome = run_bulletin(split_command_tail(tail), *day,
+                                                location::bulletin_run, files, console, keyboard);
+        if (outcome.ending == RunOutcome::Ending::data_file_failure) {
+          data_file_failure = outcome.cause;
           status = exit_failure;
         }
         break;
+      }
     }
     files.close_all(location::ending_close_files);
+    if (data_file_failure) tell_failure_reason(*data_file_failure, std::cerr);
+    if (created_local_file) tell_created_file(local_file_name, std::cerr);
   } catch (const Failure& failure) {
-    general_failure_report(failure, console, keyboard, files);
+    general_failure_report(failure, console, keyboard, files, std::cerr);
     status = exit_failure;
   } catch (const Refusal& refusal) {
     try {
@@ -187,11 +201,19 @@ int main(int argc, char** argv) {
     }
     complain(refusal.what());
     status = exit_failure;
-  } catch (const std::exception&) {
-    // Memory run out, or a fault of the program's own: reported like a
-    // failure of the system, rather than left to abort with the terminal raw.
-    general_failure_report(Failure(failure_text::device_io_error, location::unexpected_failure),
-                           console, keyboard, files);
+  } catch (const std::bad_alloc&) {
+    // Memory run out outside the failure trap: reported like a failure of
+    // the system, rather than left to abort with the terminal raw.
+    general_failure_report(Failure(failure_text::device_io_error, location::unexpected_failure,
+                                   {"", FailureCause::Step::using_it, 0, "memory exhausted"}),
+                           console, keyboard, files, std::cerr);
+    status = exit_failure;
+  } catch (const std::exception& error) {
+    // A fault of the program's own, told as such after the report.
+    general_failure_report(Failure(failure_text::device_io_error, location::unexpected_failure,
+                                   {"", FailureCause::Step::using_it, 0,
+                                    std::string("internal error: ") + error.what()}),
+                           console, keyboard, files, std::cerr);
     status = exit_failure;
   }
   console.finish();

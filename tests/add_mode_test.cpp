@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/general_failure_report.h"
 #include "app/locations.h"
 #include "entry/help_screen.h"
@@ -129,6 +131,24 @@ TEST_F(AddMode, RefusedKeysRingTheBell) {
   EXPECT_EQ(after_help(), "<bell><bell>\n\n");
 }
 
+TEST_F(AddMode, ATerminalThatCannotMoveItsCursorGetsThePlainEcho) {
+  console.terminal = true;
+  console.terminal_control = TerminalControl::none;
+  keyboard.keys = typed("B0x");
+  for (KeyKind kind : {KeyKind::backspace, KeyKind::left, KeyKind::home, KeyKind::del,
+                       KeyKind::insert, KeyKind::escape, KeyKind::ctrl_end, KeyKind::tab}) {
+    keyboard.keys.push_back({kind});
+  }
+  keyboard.keys.push_back({KeyKind::character, 0x82});
+  keyboard.keys.push_back({KeyKind::enter});
+  run();
+  // Tab fills the line from 2 characters to 8.
+  EXPECT_EQ(fs.files["local.dat"], "B0      \x82\r\n");
+  EXPECT_EQ(after_help(),
+            "B0x\b \b<bell><bell><bell><bell><bell><bell>      \x82\n\n\n"
+            "Date has been added to LOCAL.DAT file.\n");
+}
+
 TEST_F(AddMode, FailuresOfTheAppendAreThrownWithoutConfirmation) {
   for (Call call : {Call::open_for_appending, Call::write, Call::sync, Call::close}) {
     SCOPED_TRACE(static_cast<int>(call));
@@ -141,6 +161,33 @@ TEST_F(AddMode, FailuresOfTheAppendAreThrownWithoutConfirmation) {
     EXPECT_THROW(run_add_mode(console, keyboard, files, location::add_mode), Failure);
     EXPECT_EQ(console.output.find("Date has been added"), std::string::npos);
     files.close_all(Location{0, 0});
+  }
+}
+
+// What main tells on standard error: "created local.dat in ..." only when
+// there was no local.dat before.
+TEST_F(AddMode, TellsWhetherTheAppendCreatedTheLocalFile) {
+  struct Case {
+    const char* label;
+    std::optional<std::string> before;
+    std::string line;
+    AddOutcome outcome;
+  };
+  const Case cases[] = {
+      {"absent", std::nullopt, "B0305     Ann", AddOutcome::created},
+      {"present", "S0101     old\r\n", "B0305     Ann", AddOutcome::added},
+      {"present and empty", "", "B0305     Ann", AddOutcome::added},
+      {"empty line, absent", std::nullopt, "", AddOutcome::empty},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs = MemoryFileSystem{};
+    if (c.before) fs.files["local.dat"] = *c.before;
+    keyboard.keys = typed(c.line);
+    keyboard.keys.push_back({KeyKind::enter});
+    OpenFiles files(fs);
+    EXPECT_EQ(run_add_mode(console, keyboard, files, location::add_mode), c.outcome);
+    EXPECT_EQ(fs.files.contains("local.dat"), c.before || !c.line.empty());
   }
 }
 

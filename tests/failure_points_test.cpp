@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "app/general_failure_report.h"
 #include "app/locations.h"
+#include "app/reason_lines.h"
 #include "bulletin/run_sequence.h"
 #include "entry/add_mode.h"
 #include "support/fake_terminal.h"
@@ -73,6 +76,7 @@ struct Ending {
   std::string console;
   int key_waits = 0;
   bool files_left_open = false;
+  std::string errors;  // what went to standard error
 };
 
 template <typename Run>
@@ -80,13 +84,15 @@ Ending end_like_the_program(MemoryFileSystem& fs, FakeConsole console, FakeKeybo
                             Run run) {
   OpenFiles files(fs, buffer_size);
   Ending ending;
+  std::ostringstream errors;
   try {
-    if (!run(files, console, keyboard)) ending.exit_status = 1;
+    if (!run(files, console, keyboard, errors)) ending.exit_status = 1;
     files.close_all(location::ending_close_files);
   } catch (const Failure& failure) {
-    general_failure_report(failure, console, keyboard, files);
+    general_failure_report(failure, console, keyboard, files, errors);
     ending.exit_status = 1;
   }
+  ending.errors = errors.str();
   ending.console = console.output;
   ending.key_waits = keyboard.waits;
   ending.files_left_open = files.any_open() || fs.open_count() > 0;
@@ -95,6 +101,19 @@ Ending end_like_the_program(MemoryFileSystem& fs, FakeConsole console, FakeKeybo
 
 std::string general_report(std::string_view text, Location where) {
   return std::string("\n").append(general_failure_line(Failure(text, where))) + "\n";
+}
+
+// One line on standard error naming the file whose call failed, whatever the
+// screen's report named, and the system's reason for the failure text.
+void expect_reason_line(const Ending& ending, std::string_view file, std::string_view text) {
+  const std::string reason = std::strerror(MemoryFileSystem::error_number_for(text));
+  EXPECT_TRUE(ending.errors.starts_with("anscbbs: ")) << ending.errors;
+  EXPECT_TRUE(ending.errors.ends_with(": " + reason + "\n")) << ending.errors;
+  EXPECT_EQ(std::ranges::count(ending.errors, '\n'), 1) << ending.errors;
+  const std::string named = "anscbbs: " + std::string(file) + ": ";
+  const std::string looked_for = "anscbbs: cannot open " + std::string(file) + " in ";
+  EXPECT_TRUE(ending.errors.starts_with(named) || ending.errors.starts_with(looked_for))
+      << ending.errors;
 }
 
 std::string data_file_report(std::string_view name) {
@@ -131,10 +150,13 @@ class FailurePoints : public ::testing::Test {
     FakeKeyboard keyboard;
     keyboard.terminal = false;
     return end_like_the_program(
-        fs, console, keyboard, [](OpenFiles& files, Console& c, Keyboard& k) {
+        fs, console, keyboard, [](OpenFiles& files, Console& c, Keyboard& k, std::ostream& errors) {
           const BulletinCommand command{std::string(bulletin_file), std::string(bbs_command)};
-          return run_bulletin(command, work_out_run_day(thursday), location::bulletin_run, files, c,
-                              k) == RunOutcome::completed;
+          const RunOutcome outcome = run_bulletin(command, work_out_run_day(thursday),
+                                                  location::bulletin_run, files, c, k);
+          if (outcome.ending == RunOutcome::Ending::completed) return true;
+          tell_failure_reason(outcome.cause, errors);
+          return false;
         });
   }
 
@@ -190,6 +212,7 @@ TEST_F(FailurePoints, EveryCallOfABulletinRunFailedWithEveryErrorEndsInItsPhases
 
       EXPECT_EQ(ending.exit_status, 1);
       EXPECT_FALSE(ending.files_left_open);
+      expect_reason_line(ending, failing.name, text);
       if (before_the_passes) {
         EXPECT_EQ(failing.name, bulletin_file);
         EXPECT_EQ(ending.console, general_report(text, failing.where));
@@ -291,7 +314,7 @@ class AddFailurePoints : public ::testing::Test {
       keyboard.bytes = std::string(entry) + "\n";
     }
     return end_like_the_program(fs, console, keyboard,
-                                [](OpenFiles& files, Console& c, Keyboard& k) {
+                                [](OpenFiles& files, Console& c, Keyboard& k, std::ostream&) {
                                   run_add_mode(c, k, files, location::add_mode);
                                   return true;
                                 });
@@ -336,6 +359,7 @@ TEST_F(AddFailurePoints, EveryCallOfAnAddRunFailedLeavesTheOldBytesOrTheWholeLin
 
           EXPECT_EQ(ending.exit_status, 1);
           EXPECT_FALSE(ending.files_left_open);
+          expect_reason_line(ending, failing.name, text);
           EXPECT_TRUE(ending.console.ends_with(general_report(text, failing.where)))
               << ending.console;
           EXPECT_EQ(ending.console.find("Date has been added"), std::string::npos);

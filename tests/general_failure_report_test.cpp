@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <sstream>
+
 #include "support/fake_terminal.h"
 #include "support/memory_file_system.h"
 
@@ -17,6 +20,17 @@ TEST(GeneralFailureReport, LineRunsTheWordsTogether) {
             "Path not found in line No line number in module ANSCMAIN at address 1100:0A0F");
 }
 
+// The console keeps each piece whole on a line; only "Path not found" comes as one.
+TEST(GeneralFailureReport, LineIsWrittenInPieces) {
+  using Pieces = std::vector<std::string>;
+  EXPECT_EQ(general_failure_pieces(Failure("Disk full", Location{0x1300, 0x0020})),
+            (Pieces{"Disk full", " in ", "line ", "No line number in ", "module ", "ANSCMAIN",
+                    " at address ", "1300:0020"}));
+  EXPECT_EQ(general_failure_pieces(Failure("Path not found", Location{0x1100, 0x0010})),
+            (Pieces{"Path not found in line No line number in module ANSCMAIN at address ",
+                    "1100:0010"}));
+}
+
 TEST(GeneralFailureReport, ClosesFilesAndPromptsOnlyWhenBothAreTheTerminal) {
   for (bool keyboard_terminal : {false, true}) {
     for (bool screen_terminal : {false, true}) {
@@ -29,7 +43,10 @@ TEST(GeneralFailureReport, ClosesFilesAndPromptsOnlyWhenBothAreTheTerminal) {
       console.terminal = screen_terminal;
       FakeKeyboard keyboard;
       keyboard.terminal = keyboard_terminal;
-      general_failure_report(Failure("Disk full", Location{1, 2}), console, keyboard, files);
+      std::ostringstream errors;
+      general_failure_report(Failure("Disk full", Location{1, 2},
+                                     {"today.txt", FailureCause::Step::using_it, ENOSPC, {}}),
+                             console, keyboard, files, errors);
       const std::string line =
           "\nDisk full in line No line number in module ANSCMAIN at address 0001:0002\n";
       const bool prompt = keyboard_terminal && screen_terminal;
@@ -37,6 +54,8 @@ TEST(GeneralFailureReport, ClosesFilesAndPromptsOnlyWhenBothAreTheTerminal) {
       EXPECT_EQ(keyboard.waits, prompt ? 1 : 0);
       EXPECT_EQ(keyboard.discards, prompt ? 1 : 0);
       EXPECT_EQ(fs.files["out"], "kept");
+      // After the report, on standard error: the file and the system's reason.
+      EXPECT_EQ(errors.str(), "anscbbs: today.txt: No space left on device\n");
       EXPECT_FALSE(files.any_open());
     }
   }
@@ -50,9 +69,14 @@ TEST(GeneralFailureReport, NeverFailsItself) {
   FakeConsole console;
   console.fail_after_writes = 0;
   FakeKeyboard keyboard;
+  std::ostringstream errors;
   EXPECT_NO_THROW(
-      general_failure_report(Failure("Disk full", Location{1, 2}), console, keyboard, files));
+      general_failure_report(Failure("Device I/O error", Location{1, 2},
+                                     {"standard output", FailureCause::Step::using_it, EIO, {}}),
+                             console, keyboard, files, errors));
   EXPECT_FALSE(files.any_open());
+  // The console has failed: standard error still names what failed.
+  EXPECT_EQ(errors.str(), "anscbbs: standard output: Input/output error\n");
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/cp437.h"
+
 namespace anscbbs {
 
 // Lets failures name the keys instead of dumping their bytes.
@@ -95,8 +97,9 @@ std::vector<Key> drain(KeyDecoder& decoder) {
 }
 
 // Feeds the inputs, taking keys as they come, as the keyboard reader will.
-std::vector<Key> decode(const std::vector<Input>& inputs) {
-  KeyDecoder decoder;
+std::vector<Key> decode(const std::vector<Input>& inputs,
+                        CharacterSet characters = CharacterSet::bytes) {
+  KeyDecoder decoder(characters);
   std::vector<Key> keys;
   for (const Input& input : inputs) {
     if (const auto* bytes = std::get_if<std::string>(&input)) {
@@ -208,6 +211,67 @@ TEST(KeyDecoderTest, DecodesByteSequencesToKeys) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(decode(c.inputs), c.keys);
+  }
+}
+
+TEST(KeyDecoderTest, DecodesTypedUtf8IntoCp437) {
+  const std::vector<Case> cases = {
+      {"e acute", {"\xC3\xA9"}, {ch(0x82)}},
+      {"u umlaut in a name",
+       {"M\xC3\xBCller"},
+       {ch('M'), ch(0x81), ch('l'), ch('l'), ch('e'), ch('r')}},
+      {"sharp s", {"\xC3\x9F"}, {ch(0xE1)}},
+      {"box drawing, light horizontal", {"\xE2\x94\x80"}, {ch(0xC4)}},
+      {"box drawing, double down and right", {"\xE2\x95\x94"}, {ch(0xC9)}},
+      {"no-break space, CP437's last byte", {"\xC2\xA0"}, {ch(0xFF)}},
+      {"a 4-byte character is one refused key",
+       {"\xF0\x9F\x98\x80x"},
+       {key(KeyKind::other), ch('x')}},
+      {"a character CP437 lacks", {"\xE2\x82\xAC"}, {key(KeyKind::other)}},
+      {"a smiley, in some CP437 tables a control byte's graphic",
+       {"\xE2\x98\xBA"},
+       {key(KeyKind::other)}},
+      {"split across reads with a long pause",
+       {"\xE2", milliseconds(5000), "\x95", timeout, "\x94"},
+       {ch(0xC9)}},
+      {"a stray continuation byte",
+       {"\x80"
+        "a"},
+       {key(KeyKind::other), ch('a')}},
+      {"a lead byte that begins no character",
+       {"\xC0\x80"},
+       {key(KeyKind::other), key(KeyKind::other)}},
+      {"an overlong form", {"\xE0\x80\xA9"}, {key(KeyKind::other)}},
+      {"a surrogate", {"\xED\xA0\x80"}, {key(KeyKind::other)}},
+      {"broken off by a letter, which is kept", {"\xC3z"}, {key(KeyKind::other), ch('z')}},
+      {"broken off by Enter, which is kept",
+       {"\xE2\x94\r"},
+       {key(KeyKind::other), key(KeyKind::enter)}},
+      {"broken off by a sequence, which is kept",
+       {"\xC3\x1B[D"},
+       {key(KeyKind::other), key(KeyKind::left)}},
+      {"after Esc, as Alt sends it", {"\x1B\xC3\xA9"}, {key(KeyKind::escape), ch(0x82)}},
+      {"ASCII is unchanged", {"a~ \x7F"}, {ch('a'), ch('~'), ch(' '), key(KeyKind::backspace)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(decode(c.inputs, CharacterSet::utf8), c.keys);
+  }
+}
+
+TEST(KeyDecoderTest, EveryCp437CharacterTypedInUtf8ComesBackAsItsByte) {
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    SCOPED_TRACE("byte " + std::to_string(byte));
+    const std::string utf8 = cp437::to_utf8(std::string(1, static_cast<char>(byte)));
+    ASSERT_GE(utf8.size(), 2u);
+    KeyDecoder decoder(CharacterSet::utf8);
+    for (char part : utf8) {
+      EXPECT_EQ(decoder.take(), std::nullopt);
+      decoder.feed(static_cast<unsigned char>(part));
+      // Half a character waits for its rest, not for the Esc timeout.
+      EXPECT_FALSE(decoder.in_sequence());
+    }
+    EXPECT_EQ(drain(decoder), std::vector<Key>{ch(static_cast<unsigned char>(byte))});
   }
 }
 

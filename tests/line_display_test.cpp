@@ -36,6 +36,7 @@ TEST(LineDisplay, RedrawsLinesOverSeveralRowsWithTheCursorInPlace) {
     EXPECT_EQ(terminal.text(), step.text);
     EXPECT_EQ(terminal.row(), step.cursor / width);
     EXPECT_EQ(terminal.column(), step.cursor % width);
+    EXPECT_EQ(display.column(), static_cast<int>(terminal.column()) + 1);
   }
 }
 
@@ -50,6 +51,7 @@ TEST(LineDisplay, FinishLeavesTheCursorInColumnOneOfTheNextRow) {
     const std::size_t rows_used = length == 0 ? 1 : (length + 9) / 10;
     EXPECT_EQ(terminal.row(), rows_used);
     EXPECT_EQ(terminal.column(), 0u);
+    EXPECT_EQ(display.column(), 1);
     EXPECT_EQ(terminal.text(), text);
   }
 }
@@ -90,6 +92,21 @@ TEST(LineDisplay, ResizeRedrawsTheLineOnceInPlaceForTheNewWidth) {
     terminal.play(display.finish(longer));
     EXPECT_EQ(terminal.row(), (longer.size() + c.new_width - 1) / c.new_width);
     EXPECT_EQ(terminal.column(), 0u);
+  }
+}
+
+// Where "*Break*" will be written: the console learns the column from the display.
+TEST(LineDisplay, MoveToEndReportsTheColumnBehindTheLastCharacter) {
+  for (std::size_t length : {0u, 3u, 9u, 10u, 11u, 20u}) {
+    SCOPED_TRACE(length);
+    ModelTerminal terminal(10);
+    LineDisplay display(10);
+    const std::string text(length, 'x');
+    terminal.play(display.redraw(text, 0));
+    terminal.play(display.move_to_end(text));
+    EXPECT_EQ(terminal.row(), length / 10);
+    EXPECT_EQ(terminal.column(), length % 10);
+    EXPECT_EQ(display.column(), static_cast<int>(terminal.column()) + 1);
   }
 }
 

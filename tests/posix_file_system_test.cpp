@@ -5,11 +5,14 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/end_of_file_mark.h"
 #include "platform/file_name_rules.h"
@@ -124,7 +127,7 @@ TEST_F(PosixFiles, AppendingStartsWhereTheModeSays) {
         EXPECT_EQ(get("local.dat"), c.before) << "a refused append changes nothing";
         continue;
       }
-      const FileHandle file = files.open_for_appending("local.dat", mode, here);
+      const FileHandle file = files.open_for_appending("local.dat", mode, here).handle;
       files.write_line(file, "NEW", here);
       files.close(file, here);
       EXPECT_EQ(get("local.dat"), *expected);
@@ -167,9 +170,85 @@ TEST_F(PosixFiles, FailureTextsForRefusedPaths) {
             "Bad file name");
 }
 
+// The cause names the file as it was given, not as it was found, with the
+// system's errno, or a reason in words where the errno would mislead.
+TEST_F(PosixFiles, FailuresCarryTheFileAsGivenAndTheSystemsReason) {
+  fs::create_directory("adir");
+  put("LOCAL.DAT", "S0101     old\r\n");
+  using Step = FailureCause::Step;
+  struct Case {
+    const char* label;
+    std::function<void()> action;
+    std::string subject;
+    Step step;
+    int error_number;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"missing month file", [&] { files.open_for_reading("Mar.dat", here); }, "Mar.dat",
+       Step::opening, ENOENT, ""},
+      {"missing folder", [&] { files.create_for_writing("nodir/today.txt", here); },
+       "nodir/today.txt", Step::opening, ENOENT, ""},
+      {"a directory to append to",
+       [&] { files.open_for_appending("adir", AppendMode::whole_lines, here); }, "adir",
+       Step::opening, EISDIR, ""},
+      {"a device as an occasion file", [&] { files.open_for_reading("/dev/null", here); },
+       "/dev/null", Step::opening, 0, "not a regular file"},
+      {"a full disk at the close",
+       [&] {
+         const FileHandle file = files.create_for_writing("/dev/full", here);
+         files.write(file, "x", here);
+         files.close(file, here);
+       },
+       "/dev/full", Step::using_it, ENOSPC, ""},
+      {"a full disk, found without regard to case",
+       [&] {
+         const FileHandle file = files.create_for_writing("/DEV/FULL", here);
+         files.write(file, std::string(2 * OpenFiles::buffer_size, 'x'), here);
+       },
+       "/DEV/FULL", Step::using_it, ENOSPC, ""},
+      {"a bad file name", [&] { files.create_for_writing("a*b.txt", here); }, "a*b.txt",
+       Step::opening, 0, "the character '*' is not allowed in a file name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    try {
+      c.action();
+      ADD_FAILURE() << "no failure";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.cause().subject, c.subject);
+      EXPECT_EQ(failure.cause().step, c.step);
+      EXPECT_EQ(failure.cause().error_number, c.error_number);
+      EXPECT_EQ(failure.cause().reason, c.reason);
+    }
+    files.close_all(here);
+  }
+}
+
+TEST_F(PosixFiles, AppendingTellsWhetherItCreatedTheFile) {
+  for (AppendMode mode : {AppendMode::plain, AppendMode::whole_lines}) {
+    SCOPED_TRACE(mode == AppendMode::plain ? "plain" : "whole lines");
+    fs::remove("local.dat");
+    const AppendingFile first = files.open_for_appending("local.dat", mode, here);
+    EXPECT_EQ(first.creation, Creation::created);
+    files.close(first.handle, here);
+    const AppendingFile second = files.open_for_appending("local.dat", mode, here);
+    EXPECT_EQ(second.creation, Creation::found);
+    files.close(second.handle, here);
+    fs::remove("local.dat");
+    put("LOCAL.DAT", "");
+    const AppendingFile other_case = files.open_for_appending("local.dat", mode, here);
+    EXPECT_EQ(other_case.creation, Creation::found);
+    files.close(other_case.handle, here);
+    EXPECT_FALSE(fs::exists("local.dat") && !fs::equivalent("local.dat", "LOCAL.DAT"));
+    fs::remove("LOCAL.DAT");
+  }
+}
+
 TEST_F(PosixFiles, ReadingWaitsForALineBeingAdded) {
   put("local.dat", "S0101     old\r\n");
-  const FileHandle adding = posix.open_for_appending("local.dat", AppendMode::whole_lines, here);
+  const FileHandle adding =
+      posix.open_for_appending("local.dat", AppendMode::whole_lines, here).handle;
   posix.write(adding, std::string_view("B0305     half"), here);
   std::string seen;
   std::thread reader([&] {

@@ -68,7 +68,7 @@ class RunSequence : public ::testing::Test {
 };
 
 TEST_F(RunSequence, WritesHeaderBothSectionsAndTrailer) {
-  EXPECT_EQ(run(), RunOutcome::completed);
+  EXPECT_EQ(run().ending, RunOutcome::Ending::completed);
   EXPECT_EQ(fs.files["today.txt"], header + month_entries + local_section + trailer_lines);
   EXPECT_EQ(console.output, "");
   EXPECT_EQ(keyboard.waits, 0);
@@ -78,7 +78,7 @@ TEST_F(RunSequence, NothingSelectedGivesHeaderAndTrailerOnly) {
   fs.files["Mar.dat"] = "B0306     Tomorrow\r\n";
   fs.files["local.dat"] = "";
   fs.files["today.txt"] = std::string(5000, 'o');  // an earlier, longer bulletin
-  EXPECT_EQ(run(""), RunOutcome::completed);
+  EXPECT_EQ(run("").ending, RunOutcome::Ending::completed);
   EXPECT_EQ(fs.files["today.txt"], header + " \r\n \r\n\r\n");
 }
 
@@ -156,7 +156,7 @@ TEST_F(RunSequence, FailuresFromTheFirstPassOnEndInTheDataFileReport) {
     console = FakeConsole{};
     keyboard = FakeKeyboard{};
     const auto occasion_files_before = occasion_files();
-    ASSERT_EQ(run(), RunOutcome::data_file_failure);
+    ASSERT_EQ(run().ending, RunOutcome::Ending::data_file_failure);
     EXPECT_EQ(console.output,
               "Data file: " + c.name_shown + " missing.\n\n<23;30>Press any key...\n");
     EXPECT_EQ(keyboard.waits, 1);
@@ -225,7 +225,7 @@ TEST_F(RunSequence, ReportWaitsForAKeyOnlyWhenItsPromptCanBeSeen) {
     console.terminal = c.screen;
     keyboard = FakeKeyboard{};
     keyboard.terminal = c.keyboard;
-    EXPECT_EQ(run(), RunOutcome::data_file_failure);
+    EXPECT_EQ(run().ending, RunOutcome::Ending::data_file_failure);
     EXPECT_EQ(console.output, "Data file: Mar.dat missing.\n\n<23;30>Press any key...\n");
     EXPECT_EQ(keyboard.waits, c.waits);
     EXPECT_EQ(fs.open_count(), 0u);

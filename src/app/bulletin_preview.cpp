@@ -13,6 +13,7 @@
 #include "app/quoting.h"
 #include "platform/descriptor_io.h"
 #include "platform/terminal_mode.h"
+#include "platform/terminal_text.h"
 
 namespace anscbbs {
 
@@ -65,7 +66,7 @@ void show_bulletin(const std::string& path, TerminalAbilities abilities) {
       shown.clear();
       renderer.finish(shown);
       try {
-        write_all(STDOUT_FILENO, shown);
+        write_all(STDOUT_FILENO, terminal_text(shown, abilities.characters));
       } catch (const std::system_error&) {
         // The read's failure is the one to tell.
       }
@@ -78,7 +79,7 @@ void show_bulletin(const std::string& path, TerminalAbilities abilities) {
       renderer.feed(std::string_view(block, got), shown);
     }
     try {
-      write_all(STDOUT_FILENO, shown);
+      write_all(STDOUT_FILENO, terminal_text(shown, abilities.characters));
     } catch (const std::system_error& error) {
       throw PreviewError(PreviewError::Kind::output_failed,
                          std::string("write error: ") + std::strerror(error.code().value()));

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/locations.h"
+#include "app/reason_lines.h"
 
 namespace anscbbs {
 
@@ -28,9 +29,23 @@ void closing_prompt(Console& console, Keyboard& keyboard) {
 
 }  // namespace
 
+std::vector<std::string> general_failure_pieces(const Failure& failure) {
+  std::vector<std::string> pieces = {
+      failure.text(), " in ", "line ", "No line number in ", "module ", "ANSCMAIN", " at address "};
+  // The old runtime wrote this one message as a single text.
+  if (failure.text() == failure_text::path_not_found) {
+    std::string together;
+    for (const std::string& piece : pieces) together += piece;
+    pieces = {together};
+  }
+  pieces.push_back(format_location(failure.location()));
+  return pieces;
+}
+
 std::string general_failure_line(const Failure& failure) {
-  return failure.text() + " in " + "line " + "No line number in " + "module " + "ANSCMAIN" +
-         " at address " + format_location(failure.location());
+  std::string line;
+  for (const std::string& piece : general_failure_pieces(failure)) line += piece;
+  return line;
 }
 
 void end_after_break(Console& console, Keyboard& keyboard, OpenFiles& files) {
@@ -43,10 +58,10 @@ void end_after_break(Console& console, Keyboard& keyboard, OpenFiles& files) {
 }
 
 void general_failure_report(const Failure& failure, Console& console, Keyboard& keyboard,
-                            OpenFiles& files) {
+                            OpenFiles& files, std::ostream& errors) {
   try {
     console.end_line();
-    console.write(general_failure_line(failure));
+    for (const std::string& piece : general_failure_pieces(failure)) console.write(piece);
     console.end_line();
   } catch (...) {
     // The console itself has failed; the files must still be closed.
@@ -59,8 +74,9 @@ void general_failure_report(const Failure& failure, Console& console, Keyboard& 
   try {
     closing_prompt(console, keyboard);
   } catch (...) {
-    // As above: nothing more can be told.
+    // As above: nothing more can be told on the console.
   }
+  tell_failure_reason(failure.cause(), errors);
 }
 
 }  // namespace anscbbs

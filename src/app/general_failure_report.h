@@ -1,6 +1,8 @@
 #pragma once
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/failure.h"
@@ -8,6 +10,11 @@
 #include "platform/open_files.h"
 
 namespace anscbbs {
+
+// The failure line's pieces in the order they are written: the failure text,
+// " in ", "line ", "No line number in ", "module ", "ANSCMAIN", " at address "
+// and the location; for "Path not found" all but the location run together.
+std::vector<std::string> general_failure_pieces(const Failure& failure);
 
 // "Disk full in line No line number in module ANSCMAIN at address 1100:0030"
 std::string general_failure_line(const Failure& failure);
@@ -19,8 +26,9 @@ void end_after_break(Console& console, Keyboard& keyboard, OpenFiles& files);
 // The report for every failure outside the data-file failure report's reach:
 // the failure line, every open file closed, and, when keyboard and screen
 // are both the terminal, "Hit any key to return to system" and a wait.
-// It never fails itself; the program then ends with exit status 1.
+// Then the failure's reason goes to errors in one line (reason_lines.h). It
+// never fails itself; the program then ends with exit status 1.
 void general_failure_report(const Failure& failure, Console& console, Keyboard& keyboard,
-                            OpenFiles& files);
+                            OpenFiles& files, std::ostream& errors);
 
 }  // namespace anscbbs

@@ -1,11 +1,16 @@
 #include "bulletin/occasion_line_cutter.h"
 
 #include <algorithm>
+#include <string>
 
 namespace anscbbs {
 
 void OccasionLineCutter::too_long() const {
-  throw Failure(failure_text::line_too_long, too_long_at_);
+  throw Failure(failure_text::line_too_long, too_long_at_,
+                {{},
+                 FailureCause::Step::using_it,
+                 0,
+                 "a line is longer than " + std::to_string(max_line_length) + " characters"});
 }
 
 void OccasionLineCutter::carry_without_nuls(const char* first, const char* last) {

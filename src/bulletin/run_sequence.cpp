@@ -74,13 +74,19 @@ class BulletinRun {
     // selected ones are copied, packed together until the file's end.
     OccasionFileSelection selection(day_.key, day_.weekday_index, at_.occasion_line);
     std::vector<char> block(read_block_size);
-    for (;;) {
-      const std::size_t got = files_.read(file, block, at_.occasion_read);
-      if (got == 0) {
-        selection.finish();
-        break;
+    try {
+      for (;;) {
+        const std::size_t got = files_.read(file, block, at_.occasion_read);
+        if (got == 0) {
+          selection.finish();
+          break;
+        }
+        if (!selection.feed(std::string_view(block.data(), got))) break;
       }
-      if (!selection.feed(std::string_view(block.data(), got))) break;
+    } catch (Failure& failure) {
+      // A line too long is a failure of the file's contents, not of a call.
+      failure.name_subject(current_occasion_file_);
+      throw;
     }
     files_.close(file, at_.occasion_close);
     return std::move(selection.selected());
@@ -88,7 +94,7 @@ class BulletinRun {
 
   void append_entries(const Pass& pass, const SelectedLines& selected) {
     const FileHandle file =
-        files_.open_for_appending(command_.output_path, AppendMode::plain, at_.entries_open);
+        files_.open_for_appending(command_.output_path, AppendMode::plain, at_.entries_open).handle;
     if (pass.local_section && !selected.empty()) {
       files_.write_line(file, " ", at_.entries_write);
       files_.write_line(file, local_section_heading, at_.entries_write);
@@ -105,7 +111,7 @@ class BulletinRun {
 
   void append_trailer() {
     const FileHandle file =
-        files_.open_for_appending(command_.output_path, AppendMode::plain, at_.trailer_open);
+        files_.open_for_appending(command_.output_path, AppendMode::plain, at_.trailer_open).handle;
     for (const std::string& line : trailer(command_.bbs_command_line)) {
       files_.write_line(file, line, at_.trailer_write);
     }
@@ -129,15 +135,18 @@ RunOutcome run_bulletin(const BulletinCommand& command, const RunDay& day,
   run.take_bulletin();
   run.write_header();
   // The failure trap: armed from here to the end of the run.
+  FailureCause cause;
   try {
     run.write_passes_and_trailer();
-    return RunOutcome::completed;
-  } catch (const Failure&) {
+    return {RunOutcome::Ending::completed, {}};
+  } catch (const Failure& failure) {
+    cause = failure.cause();
   } catch (const std::bad_alloc&) {
+    cause.reason = "memory exhausted";
   }
   data_file_failure_report(run.current_occasion_file(), console, keyboard, files,
                            locations.report_close_files);
-  return RunOutcome::data_file_failure;
+  return {RunOutcome::Ending::data_file_failure, cause};
 }
 
 }  // namespace anscbbs

@@ -9,7 +9,12 @@
 
 namespace anscbbs {
 
-enum class RunOutcome { completed, data_file_failure };
+// How a run ended, and for the data-file failure report what sent it there.
+struct RunOutcome {
+  enum class Ending { completed, data_file_failure };
+  Ending ending;
+  FailureCause cause;
+};
 
 // The fixed location each failing step of a run carries.
 struct RunLocations {

@@ -7,6 +7,8 @@
 #include "entry/line_display.h"
 #include "entry/line_editor.h"
 #include "entry/piped_entry.h"
+#include "entry/plain_line_echo.h"
+#include "platform/piece_placement.h"
 
 namespace anscbbs {
 
@@ -21,53 +23,109 @@ struct TypedLine {
   LineEnd end = LineEnd::entered;
 };
 
+// How the typed line reaches the screen: drawn with cursor moves where the
+// terminal can move its cursor, echoed at its end where it cannot, and not at
+// all when standard output is no terminal.
+class ShownLine {
+ public:
+  explicit ShownLine(Console& console)
+      : console_(console),
+        way_(!console.is_terminal()                       ? Way::not_shown
+             : console.control() == TerminalControl::full ? Way::drawn
+                                                          : Way::echoed),
+        display_(static_cast<std::size_t>(console.columns())) {}
+
+  // Whether the key can be shown; one that cannot is refused.
+  bool takes(KeyKind kind) const { return way_ != Way::echoed || PlainLineEcho::takes(kind); }
+
+  void show(const LineEditor& editor) {
+    if (way_ == Way::drawn) draw(display_.redraw(editor.text(), editor.cursor()));
+    if (way_ == Way::echoed) {
+      // The echo stands where the terminal's own wrapping puts it, from the
+      // line's first column.
+      console_.draw(echo_.redraw(editor.text()),
+                    place_piece(1, console_.columns(), editor.text().size()).column_after);
+    }
+  }
+
+  void resize(const LineEditor& editor) {
+    if (way_ == Way::drawn) {
+      draw(display_.resize(static_cast<std::size_t>(console_.columns()), editor.text(),
+                           editor.cursor()));
+    }
+  }
+
+  // Enter: the cursor to column 1 of the next line.
+  void finish(const LineEditor& editor) {
+    if (way_ == Way::drawn) {
+      draw(display_.finish(editor.text()));
+    } else {
+      console_.end_line();
+    }
+  }
+
+  // The cursor to just behind the line's last character.
+  void leave(const LineEditor& editor) {
+    if (way_ == Way::drawn) draw(display_.move_to_end(editor.text()));
+  }
+
+ private:
+  enum class Way { not_shown, drawn, echoed };
+
+  // The display's bytes move the cursor themselves: the console is told
+  // where they leave it, so that "*Break*" after them is placed as a piece.
+  void draw(std::string_view bytes) { console_.draw(bytes, display_.column()); }
+
+  Console& console_;
+  Way way_;
+  LineDisplay display_;
+  PlainLineEcho echo_;
+};
+
 TypedLine edit_line(Console& console, Keyboard& keyboard) {
   const RawKeys raw(keyboard);
   LineEditor editor;
-  LineDisplay display(static_cast<std::size_t>(console.columns()));
-  const bool drawn = console.is_terminal();
+  ShownLine shown(console);
   for (;;) {
     const std::optional<Key> key = keyboard.read_key();
     // A terminal that has hung up ends a half-typed line unfinished: whoever
     // typed it never pressed Enter.
     if (!key) {
-      if (drawn) console.write(display.move_to_end(editor.text()));
+      shown.leave(editor);
       return {std::string(editor.text()), LineEnd::input_lost};
     }
     if (key->kind == KeyKind::resized) {
-      if (drawn) {
-        console.write(display.resize(static_cast<std::size_t>(console.columns()), editor.text(),
-                                     editor.cursor()));
-      }
+      shown.resize(editor);
+      continue;
+    }
+    if (!shown.takes(key->kind)) {
+      console.bell();
       continue;
     }
     switch (editor.apply(*key)) {
       case LineEditor::Outcome::accepted:
-        if (drawn) console.write(display.redraw(editor.text(), editor.cursor()));
+        shown.show(editor);
         break;
       case LineEditor::Outcome::bell:
         console.bell();
         break;
       case LineEditor::Outcome::finished:
-        if (drawn) {
-          console.write(display.finish(editor.text()));
-        } else {
-          console.end_line();
-        }
+        shown.finish(editor);
         return {std::string(editor.text()), LineEnd::entered};
       case LineEditor::Outcome::interrupted:
-        if (drawn) console.write(display.move_to_end(editor.text()));
+        shown.leave(editor);
         return {std::string(editor.text()), LineEnd::interrupted};
     }
   }
 }
 
-void append_to_local_file(std::string_view entry, OpenFiles& files, const AddLocations& at) {
-  const FileHandle file =
+Creation append_to_local_file(std::string_view entry, OpenFiles& files, const AddLocations& at) {
+  const AppendingFile file =
       files.open_for_appending(local_file_name, AppendMode::whole_lines, at.open);
-  files.write_line(file, entry, at.write);
-  files.sync(file, at.write);
-  files.close(file, at.close);
+  files.write_line(file.handle, entry, at.write);
+  files.sync(file.handle, at.write);
+  files.close(file.handle, at.close);
+  return file.creation;
 }
 
 std::string read_piped_entry(Keyboard& keyboard) {
@@ -111,11 +169,11 @@ AddOutcome run_add_mode(Console& console, Keyboard& keyboard, OpenFiles& files,
 
   console.end_line();
   if (typed.text.empty()) return AddOutcome::empty;
-  append_to_local_file(typed.text, files, locations);
+  const Creation creation = append_to_local_file(typed.text, files, locations);
   console.end_line();
   console.write(added_confirmation);
   console.end_line();
-  return AddOutcome::added;
+  return creation == Creation::created ? AddOutcome::created : AddOutcome::added;
 }
 
 }  // namespace anscbbs

@@ -17,6 +17,7 @@ struct AddLocations {
 
 enum class AddOutcome {
   added,        // the line is in local.dat
+  created,      // ...which had to be created for it
   empty,        // an empty line: nothing changed
   interrupted,  // Ctrl-C: "*Break*" shown, nothing appended, the program ends
   input_lost,   // the terminal hung up mid-line: "*Break*" and a line end shown, nothing appended

@@ -31,6 +31,7 @@ std::string LineDisplay::redraw(std::string_view text, std::size_t cursor) {
   out += "\r";
   out += cursor_right(cursor % width_);
   cursor_row_ = row;
+  column_ = cursor % width_ + 1;
   wrapped_past_end_ = cursor == text.size() && !text.empty() && text.size() % width_ == 0;
   return out;
 }
@@ -52,6 +53,7 @@ std::string LineDisplay::finish(std::string_view text) {
   if (!wrapped_past_end_) out += "\n";
   cursor_row_ = 0;
   wrapped_past_end_ = false;
+  column_ = 1;
   return out;
 }
 

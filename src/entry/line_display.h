@@ -28,6 +28,9 @@ class LineDisplay {
   // The cursor taken to just behind the last character of the line.
   std::string move_to_end(std::string_view text);
 
+  // The column, from 1, that the bytes of the last call leave the cursor in.
+  int column() const { return static_cast<int>(column_); }
+
  private:
   // Up to the line's first row, then to column 1.
   std::string to_line_start() const;
@@ -35,6 +38,7 @@ class LineDisplay {
   std::size_t width_;
   std::size_t cursor_row_ = 0;  // the row of the line the terminal's cursor is on
   bool wrapped_past_end_ = false;
+  std::size_t column_ = 1;
 };
 
 }  // namespace anscbbs

@@ -1,6 +1,7 @@
 #include "platform/failure.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace anscbbs {
 
@@ -11,7 +12,16 @@ std::string format_location(Location where) {
   return text;
 }
 
-Failure::Failure(std::string_view text, Location where)
-    : std::runtime_error(std::string(text)), text_(text), location_(where) {}
+Failure::Failure(std::string_view text, Location where, FailureCause cause)
+    : std::runtime_error(std::string(text)),
+      text_(text),
+      location_(where),
+      cause_(std::move(cause)) {
+  if (cause_.error_number == 0 && cause_.reason.empty()) cause_.reason = text_;
+}
+
+void Failure::name_subject(std::string_view subject) {
+  if (cause_.subject.empty()) cause_.subject = subject;
+}
 
 }  // namespace anscbbs

@@ -19,19 +19,35 @@ struct Location {
 // "1A2B:0040" for {0x1A2B, 0x0040}.
 std::string format_location(Location where);
 
-// A failure of the run. It carries the text the reports show ("Disk full")
-// and the step it happened in; it is thrown where the failure happens and
-// caught only where a report stands.
+// What failed and why, for the line on standard error that follows a
+// report: the file as the program was given it (or "standard output"), and
+// the system's errno or, where the system gave none, the reason in words.
+struct FailureCause {
+  enum class Step { opening, using_it };
+  std::string subject;  // empty when no file or stream is concerned
+  Step step = Step::using_it;
+  int error_number = 0;
+  std::string reason;  // used when error_number is 0
+};
+
+// A failure of the run. It carries the text the reports show ("Disk full"),
+// the step it happened in and its cause; it is thrown where the failure
+// happens and caught only where a report stands.
 class Failure : public std::runtime_error {
  public:
-  Failure(std::string_view text, Location where);
+  // Without a cause, the failure text stands as the reason.
+  Failure(std::string_view text, Location where, FailureCause cause = {});
 
   const std::string& text() const noexcept { return text_; }
   Location location() const noexcept { return location_; }
+  const FailureCause& cause() const noexcept { return cause_; }
+  // Names the file a failure of no file's own was met in (a line too long).
+  void name_subject(std::string_view subject);
 
  private:
   std::string text_;
   Location location_;
+  FailureCause cause_;
 };
 
 // The failure texts of the system's runtime, byte for byte.

@@ -18,14 +18,22 @@ bool equal_without_case(std::string_view a, std::string_view b) {
 }
 
 void check_file_name(std::string_view path, Location where) {
+  const auto refuse = [&](std::string_view text, std::string reason) {
+    throw Failure(text, where,
+                  {std::string(path), FailureCause::Step::opening, 0, std::move(reason)});
+  };
   if (path.size() >= 2 && is_letter(path[0]) && path[1] == ':') {
-    throw Failure(failure_text::device_unavailable, where);
+    refuse(failure_text::device_unavailable, "a drive letter names no drive here");
   }
   constexpr std::string_view refused = "*?\"+,;<=>[]|:";
   for (char c : path) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F || refused.find(c) != std::string_view::npos) {
-      throw Failure(failure_text::bad_file_name, where);
+    if (byte < 0x20 || byte == 0x7F) {
+      refuse(failure_text::bad_file_name, "a control character is not allowed in a file name");
+    }
+    if (refused.find(c) != std::string_view::npos) {
+      refuse(failure_text::bad_file_name,
+             "the character '" + std::string(1, c) + "' is not allowed in a file name");
     }
   }
 }

@@ -11,7 +11,8 @@ namespace anscbbs {
 
 // Throws the failure that the old system gave for a path it would not take:
 // "Bad file name" for a control character, one of * ? " + , ; < = > [ ] |,
-// or a colon; "Device unavailable" for a drive letter ("A:"), as there are none.
+// or a colon; "Device unavailable" for a drive letter ("A:"), as there are
+// none. The cause names the path and the rule it breaks.
 void check_file_name(std::string_view path, Location where);
 
 // Whether two names are equal when letter case (A-Z, a-z) is not looked at.

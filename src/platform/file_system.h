@@ -26,8 +26,17 @@ enum class AppendMode {
   whole_lines,
 };
 
+enum class Creation { found, created };
+
+// A file opened for appending, and whether opening it created it.
+struct AppendingFile {
+  FileHandle handle;
+  Creation creation;
+};
+
 // The file operations the program needs. Every failure is thrown as a Failure
-// carrying the failure text and the given location.
+// carrying the failure text, the given location, and its cause naming the
+// file by the name or path it was opened with.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -37,7 +46,8 @@ class FileSystem {
   // Empties a file that exists; creates one that does not.
   virtual FileHandle create_for_writing(std::string_view path, Location where) = 0;
   // Creates the file when absent; where writing starts is the mode's.
-  virtual FileHandle open_for_appending(std::string_view path, AppendMode mode, Location where) = 0;
+  virtual AppendingFile open_for_appending(std::string_view path, AppendMode mode,
+                                           Location where) = 0;
   // The file for this process alone, until the handle is closed: created when
   // absent, not emptied, held under an exclusive lock that other runs wait
   // for, at most lock_wait_limit, before they fail with "Path/File access error".

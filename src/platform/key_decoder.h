@@ -7,13 +7,19 @@
 #include <optional>
 
 #include "platform/key.h"
+#include "platform/terminal_abilities.h"
 
 namespace anscbbs {
 
 // Turns the bytes a terminal sends (xterm and its kin, VT220, rxvt, the Linux console) into keys.
 // It is fed bytes and, separately, the time since the last one; it never reads a terminal itself.
+// With CharacterSet::utf8 the bytes 80h-FFh are UTF-8: each character that CP437 has among its
+// bytes 80h-FFh is a KeyKind::character of that byte, every other one (or a broken sequence) one
+// KeyKind::other; a character whose bytes come in separate feeds is decoded whole.
 class KeyDecoder {
  public:
+  explicit KeyDecoder(CharacterSet characters = CharacterSet::bytes) : characters_(characters) {}
+
   // An Esc that no further byte follows within this time is a key of its own.
   static constexpr std::chrono::milliseconds lone_escape_timeout{75};
   // The most bytes of one sequence that are kept after the Esc; a longer CSI sequence is still
@@ -30,8 +36,9 @@ class KeyDecoder {
   // The oldest key decoded and not yet taken, if any; keys come out in the order of their bytes.
   std::optional<Key> take();
 
-  // True while the bytes fed end inside an unfinished sequence; the caller then waits at most
-  // lone_escape_timeout for the next byte before it calls time_passed.
+  // True while the bytes fed end inside an unfinished escape sequence; the caller then waits at
+  // most lone_escape_timeout for the next byte before it calls time_passed. The rest of an
+  // unfinished UTF-8 character is waited for without a limit: no key starts that way.
   bool in_sequence() const { return state_ != State::ground; }
 
  private:
@@ -43,12 +50,19 @@ class KeyDecoder {
   };
 
   void decode_single(unsigned char byte);
+  void start_character(unsigned char byte);
+  void continue_character(unsigned char byte);
   void keep(unsigned char byte);
   void finish_sequence();
   void abandon_sequence(unsigned char byte);
   void emit(KeyKind kind, unsigned char byte = 0);
 
+  CharacterSet characters_;
   State state_ = State::ground;
+  // The bytes of a UTF-8 character so far, and how many it has in all.
+  std::array<char, 4> character_{};
+  std::size_t character_length_ = 0;
+  std::size_t character_size_ = 0;
   std::array<char, max_sequence_length> sequence_{};
   std::size_t sequence_length_ = 0;
   std::deque<Key> keys_;

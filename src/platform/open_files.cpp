@@ -17,9 +17,10 @@ FileHandle OpenFiles::create_for_writing(std::string_view path, Location where) 
   return file;
 }
 
-FileHandle OpenFiles::open_for_appending(std::string_view path, AppendMode mode, Location where) {
-  const FileHandle file = file_system_.open_for_appending(path, mode, where);
-  buffers_[file];
+AppendingFile OpenFiles::open_for_appending(std::string_view path, AppendMode mode,
+                                            Location where) {
+  const AppendingFile file = file_system_.open_for_appending(path, mode, where);
+  buffers_[file.handle];
   return file;
 }
 

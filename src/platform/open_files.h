@@ -26,7 +26,7 @@ class OpenFiles {
 
   FileHandle open_for_reading(std::string_view name, Location where);
   FileHandle create_for_writing(std::string_view path, Location where);
-  FileHandle open_for_appending(std::string_view path, AppendMode mode, Location where);
+  AppendingFile open_for_appending(std::string_view path, AppendMode mode, Location where);
   FileHandle take_exclusively(std::string_view path, Location where);
 
   std::size_t read(FileHandle file, std::span<char> into, Location where);

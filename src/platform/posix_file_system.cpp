@@ -23,9 +23,23 @@ namespace anscbbs {
 
 namespace {
 
-[[noreturn]] void fail(int error_number, Location where) {
-  throw Failure(failure_text_for_error(error_number), where);
+using Step = FailureCause::Step;
+
+[[noreturn]] void fail(int error_number, Location where, std::string_view file, Step step) {
+  throw Failure(failure_text_for_error(error_number), where,
+                {std::string(file), step, error_number, {}});
 }
+
+// A failure the system gave no fitting errno for: the failure text of the
+// errno the old system would have met, and the reason in words.
+[[noreturn]] void fail_because(int error_number, std::string_view reason, Location where,
+                               std::string_view file, Step step) {
+  throw Failure(failure_text_for_error(error_number), where,
+                {std::string(file), step, 0, std::string(reason)});
+}
+
+constexpr std::string_view not_regular = "not a regular file";
+constexpr std::string_view held_locked = "held locked by another run for too long";
 
 std::vector<std::string> directory_entries(const std::string& directory) {
   std::vector<std::string> entries;
@@ -54,15 +68,21 @@ int try_open(const std::string& path, int flags) {
   return fd;
 }
 
-int open_now(const std::string& path, int flags, Location where) {
+int open_now(const std::string& path, int flags, Location where, std::string_view given) {
   const int fd = try_open(path, flags);
-  if (fd < 0) fail(errno, where);
+  if (fd < 0) fail(errno, where, given, Step::opening);
   return fd;
 }
 
-[[noreturn]] void close_and_fail(int fd, int error_number, Location where) {
+[[noreturn]] void close_and_fail(int fd, int error_number, Location where, std::string_view given) {
   ::close(fd);
-  fail(error_number, where);
+  fail(error_number, where, given, Step::opening);
+}
+
+[[noreturn]] void close_and_fail_because(int fd, int error_number, std::string_view reason,
+                                         Location where, std::string_view given) {
+  ::close(fd);
+  fail_because(error_number, reason, where, given, Step::opening);
 }
 
 bool read_fully_at(int fd, char* into, std::size_t count, off_t at) {
@@ -112,7 +132,7 @@ Locked lock_within(int fd, int operation, std::chrono::milliseconds limit) {
 // Run as root, the program follows no symbolic link that someone else could
 // have planted: only links owned by root or by the user who started it, as
 // the kernel's rule for sticky folders has it.
-void refuse_planted_links(const std::string& path, Location where) {
+void refuse_planted_links(const std::string& path, Location where, std::string_view given) {
   if (geteuid() != 0) return;
   std::size_t end = path.starts_with('/') ? 1 : 0;
   while (end <= path.size()) {
@@ -121,7 +141,8 @@ void refuse_planted_links(const std::string& path, Location where) {
     struct stat info;
     if (!prefix.empty() && prefix != "/" && lstat(prefix.c_str(), &info) == 0 &&
         S_ISLNK(info.st_mode) && info.st_uid != 0 && info.st_uid != getuid()) {
-      fail(EACCES, where);
+      fail_because(EACCES, "a symbolic link on its path belongs to another user", where, given,
+                   Step::opening);
     }
     ++end;
   }
@@ -130,7 +151,7 @@ void refuse_planted_links(const std::string& path, Location where) {
 // The path as the file is found, planted links refused.
 std::string resolve(std::string_view path, Location where) {
   std::string resolved = resolve_case_blind(path);
-  refuse_planted_links(resolved, where);
+  refuse_planted_links(resolved, where, path);
   return resolved;
 }
 
@@ -178,55 +199,69 @@ std::string resolve_case_blind(std::string_view path) {
 PosixFileSystem::~PosixFileSystem() = default;
 
 FileHandle PosixFileSystem::open_for_reading(std::string_view name, Location where) {
-  const int fd = open_now(resolve(name, where), O_RDONLY, where);
+  const int fd = open_now(resolve(name, where), O_RDONLY, where, name);
   struct stat info;
-  if (fstat(fd, &info) != 0) close_and_fail(fd, errno, where);
+  if (fstat(fd, &info) != 0) close_and_fail(fd, errno, where, name);
   // Only a regular file is an occasion file: a directory, a FIFO or a device
   // would hang the run or feed it endless bytes.
-  if (S_ISDIR(info.st_mode)) close_and_fail(fd, EISDIR, where);
-  if (!S_ISREG(info.st_mode)) close_and_fail(fd, ENODEV, where);
+  if (S_ISDIR(info.st_mode)) close_and_fail(fd, EISDIR, where, name);
+  if (!S_ISREG(info.st_mode)) close_and_fail_because(fd, ENODEV, not_regular, where, name);
   lock_within(fd, LOCK_SH, shared_lock_wait_limit);
+  names_[fd] = std::string(name);
   return fd;
 }
 
 FileHandle PosixFileSystem::create_for_writing(std::string_view path, Location where) {
   check_file_name(path, where);
-  return open_now(resolve(path, where), O_WRONLY | O_CREAT | O_TRUNC, where);
+  const int fd = open_now(resolve(path, where), O_WRONLY | O_CREAT | O_TRUNC, where, path);
+  names_[fd] = std::string(path);
+  return fd;
 }
 
 FileHandle PosixFileSystem::take_exclusively(std::string_view path, Location where) {
   check_file_name(path, where);
-  const int fd = open_now(resolve(path, where), O_WRONLY | O_CREAT, where);
+  const int fd = open_now(resolve(path, where), O_WRONLY | O_CREAT, where, path);
   if (lock_within(fd, LOCK_EX, lock_wait_limit) == Locked::timed_out) {
-    close_and_fail(fd, EACCES, where);
+    close_and_fail_because(fd, EACCES, held_locked, where, path);
   }
+  names_[fd] = std::string(path);
   return fd;
 }
 
-FileHandle PosixFileSystem::open_for_appending(std::string_view path, AppendMode mode,
-                                               Location where) {
+AppendingFile PosixFileSystem::open_for_appending(std::string_view path, AppendMode mode,
+                                                  Location where) {
   check_file_name(path, where);
   const std::string resolved = resolve(path, where);
+  // Whether the open creates the file is known only when creating is all it
+  // may do; a file that is there is then opened as it stands.
+  Creation creation = Creation::created;
+  int fd = try_open(resolved, O_RDWR | O_CREAT | O_EXCL);
+  if (fd < 0 && errno == EEXIST) {
+    creation = Creation::found;
+    fd = try_open(resolved, O_RDWR | O_CREAT);
+  }
   // Finding an end-of-file mark needs the file's bytes; a file that may be
   // written but not read is appended to at its end.
   bool readable = true;
-  int fd = try_open(resolved, O_RDWR | O_CREAT);
-  if (fd < 0 && errno == EACCES) {
+  if (fd < 0 && errno == EACCES && creation == Creation::found) {
     fd = try_open(resolved, O_WRONLY | O_CREAT);
     readable = false;
   }
-  if (fd < 0) fail(errno, where);
+  if (fd < 0) fail(errno, where, path, Step::opening);
   if (mode == AppendMode::whole_lines &&
       lock_within(fd, LOCK_EX, lock_wait_limit) == Locked::timed_out) {
-    close_and_fail(fd, EWOULDBLOCK, where);
+    close_and_fail_because(fd, EWOULDBLOCK, held_locked, where, path);
   }
   struct stat info;
-  if (fstat(fd, &info) != 0) close_and_fail(fd, errno, where);
+  if (fstat(fd, &info) != 0) close_and_fail(fd, errno, where, path);
   if (!S_ISREG(info.st_mode)) {
     // A line sent to a FIFO or a device is gone, though it would be confirmed.
-    if (mode == AppendMode::whole_lines)
-      close_and_fail(fd, S_ISDIR(info.st_mode) ? EISDIR : ENODEV, where);
-    return fd;  // a device: no position to find
+    if (mode == AppendMode::whole_lines) {
+      if (S_ISDIR(info.st_mode)) close_and_fail(fd, EISDIR, where, path);
+      close_and_fail_because(fd, ENODEV, not_regular, where, path);
+    }
+    names_[fd] = std::string(path);
+    return {fd, creation};  // a device: no position to find
   }
 
   off_t position = info.st_size;
@@ -238,7 +273,7 @@ FileHandle PosixFileSystem::open_for_appending(std::string_view path, AppendMode
         position = static_cast<off_t>(place.position);
         needs_line_end = place.needs_line_end;
       } catch (const std::system_error& error) {
-        close_and_fail(fd, error.code().value(), where);
+        close_and_fail(fd, error.code().value(), where, path);
       } catch (const EndMarkHidesBytes&) {
         ::close(fd);
         throw;
@@ -247,28 +282,29 @@ FileHandle PosixFileSystem::open_for_appending(std::string_view path, AppendMode
       const off_t window = std::min(info.st_size, static_cast<off_t>(end_mark_window));
       std::string tail(static_cast<std::size_t>(window), '\0');
       if (!read_fully_at(fd, tail.data(), tail.size(), info.st_size - window)) {
-        close_and_fail(fd, errno ? errno : EIO, where);
+        close_and_fail(fd, errno ? errno : EIO, where, path);
       }
       position = static_cast<off_t>(append_position(tail, static_cast<std::size_t>(info.st_size)));
     }
   }
-  if (lseek(fd, position, SEEK_SET) < 0) close_and_fail(fd, errno, where);
+  if (lseek(fd, position, SEEK_SET) < 0) close_and_fail(fd, errno, where, path);
   if (mode == AppendMode::whole_lines) {
     // What the new bytes overwrite (a padding of marks), to be put back should they fail.
     std::string overwritten(static_cast<std::size_t>(info.st_size - position), '\0');
     if (!read_fully_at(fd, overwritten.data(), overwritten.size(), position)) {
-      close_and_fail(fd, errno ? errno : EIO, where);
+      close_and_fail(fd, errno ? errno : EIO, where, path);
     }
     appends_[fd] = WholeLineAppend{position, info.st_size, std::move(overwritten), needs_line_end};
   }
-  return fd;
+  names_[fd] = std::string(path);
+  return {fd, creation};
 }
 
 std::size_t PosixFileSystem::read(FileHandle file, std::span<char> into, Location where) {
   try {
     return read_some(file, into);
   } catch (const std::system_error& error) {
-    fail(error.code().value(), where);
+    fail(error.code().value(), where, name_of(file), Step::using_it);
   }
 }
 
@@ -295,7 +331,7 @@ void PosixFileSystem::write(FileHandle file, std::span<const char> bytes, Locati
     write_all(file, data);
   } catch (const std::system_error& error) {
     undo_append(file);
-    fail(error.code().value(), where);
+    fail(error.code().value(), where, name_of(file), Step::using_it);
   }
 }
 
@@ -304,14 +340,21 @@ void PosixFileSystem::sync(FileHandle file, Location where) {
     return;  // EINVAL: cannot sync a device
   const int error_number = errno;
   undo_append(file);
-  fail(error_number, where);
+  fail(error_number, where, name_of(file), Step::using_it);
 }
 
 void PosixFileSystem::close(FileHandle file, Location where) {
   appends_.erase(file);
+  const std::string name = name_of(file);
+  names_.erase(file);
   // The descriptor is released even when close reports an error; retrying
   // could close a descriptor opened meanwhile.
-  if (::close(file) != 0 && errno != EINTR) fail(errno, where);
+  if (::close(file) != 0 && errno != EINTR) fail(errno, where, name, Step::using_it);
+}
+
+std::string PosixFileSystem::name_of(FileHandle file) const {
+  const auto entry = names_.find(file);
+  return entry == names_.end() ? std::string() : entry->second;
 }
 
 }  // namespace anscbbs

@@ -21,7 +21,7 @@ class PosixFileSystem final : public FileSystem {
 
   FileHandle open_for_reading(std::string_view name, Location where) override;
   FileHandle create_for_writing(std::string_view path, Location where) override;
-  FileHandle open_for_appending(std::string_view path, AppendMode mode, Location where) override;
+  AppendingFile open_for_appending(std::string_view path, AppendMode mode, Location where) override;
   FileHandle take_exclusively(std::string_view path, Location where) override;
   std::size_t read(FileHandle file, std::span<char> into, Location where) override;
   void write(FileHandle file, std::span<const char> bytes, Location where) override;
@@ -38,8 +38,11 @@ class PosixFileSystem final : public FileSystem {
     bool needs_line_end;
   };
   void undo_append(FileHandle file);
+  // The path an open file was given by, for its failures.
+  std::string name_of(FileHandle file) const;
 
   std::map<FileHandle, WholeLineAppend> appends_;
+  std::map<FileHandle, std::string> names_;
 };
 
 // The path with each component that does not exist as given replaced by an

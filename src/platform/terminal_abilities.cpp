@@ -1,17 +1,44 @@
 #include "platform/terminal_abilities.h"
 
+#include <langinfo.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
+#include <string_view>
+
+#include "platform/cp437.h"
+#include "platform/terminfo.h"
 
 namespace anscbbs {
 
+namespace {
+
+// The palette's 8 colours and their bright forms are what a bulletin uses.
+constexpr int fewest_colours = 8;
+
+CharacterSet locale_character_set() {
+  std::setlocale(LC_CTYPE, "");
+  const std::string_view codeset = nl_langinfo(CODESET);
+  // Without the converters (a system with iconv's modules removed) the text
+  // can only go through as it is.
+  if (codeset == "UTF-8" && cp437::conversions_available()) return CharacterSet::utf8;
+  return CharacterSet::bytes;
+}
+
+}  // namespace
+
 TerminalAbilities detect_terminal_abilities() {
   TerminalAbilities abilities;
+  abilities.characters = locale_character_set();
   abilities.is_terminal = isatty(STDOUT_FILENO) == 1;
+  if (!abilities.is_terminal) return abilities;
+  const std::optional<TerminfoEntry> entry = look_up_terminfo(STDOUT_FILENO);
+  if (!entry || !entry->moves_cursor) return abilities;
+  abilities.control = TerminalControl::full;
   // https://no-color.org: present and not empty.
   const char* no_color = std::getenv("NO_COLOR");
-  abilities.colour = abilities.is_terminal && (no_color == nullptr || *no_color == '\0');
+  abilities.colour = entry->colours >= fewest_colours && (no_color == nullptr || *no_color == '\0');
   return abilities;
 }
 

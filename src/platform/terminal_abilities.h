@@ -2,13 +2,30 @@
 
 namespace anscbbs {
 
+// How text reaches the terminal: the program's text is CP437, the terminal's
+// is the locale's.
+enum class CharacterSet {
+  bytes,  // the C or POSIX locale, or a single-byte one: every byte as it is
+  utf8,   // CP437's bytes 80h-FFh shown as their characters in UTF-8, and typed UTF-8 taken back
+};
+
+// What may be sent to standard output besides text, line ends and the bell.
+enum class TerminalControl {
+  none,  // nothing: a pipe or a file, TERM unset, or a terminal that cannot move its cursor
+  full,  // colours, clearing and cursor moves (platform/terminal_sequences.h)
+};
+
 // What standard output can show, decided once when the program starts and
 // handed to whatever writes to it.
 struct TerminalAbilities {
   bool is_terminal = false;  // standard output is a terminal
-  bool colour = false;       // ...and NO_COLOR is unset or empty
+  TerminalControl control = TerminalControl::none;
+  bool colour = false;  // full control, a terminal with colours, and NO_COLOR unset or empty
+  CharacterSet characters = CharacterSet::bytes;
 };
 
+// Also sets the C library's character type from the locale (LC_ALL,
+// LC_CTYPE, LANG), which the character set is read from.
 TerminalAbilities detect_terminal_abilities();
 
 }  // namespace anscbbs

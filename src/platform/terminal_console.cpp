@@ -7,9 +7,11 @@
 #include <system_error>
 
 #include "platform/descriptor_io.h"
+#include "platform/piece_placement.h"
 #include "platform/system_error_text.h"
 #include "platform/terminal_mode.h"
 #include "platform/terminal_sequences.h"
+#include "platform/terminal_text.h"
 
 namespace anscbbs {
 
@@ -27,12 +29,13 @@ void TerminalConsole::emit(std::string_view bytes) {
   try {
     write_all(STDOUT_FILENO, bytes);
   } catch (const std::system_error& error) {
-    throw Failure(failure_text_for_error(error.code().value()), write_at_);
+    throw Failure(failure_text_for_error(error.code().value()), write_at_,
+                  {"standard output", FailureCause::Step::using_it, error.code().value(), {}});
   }
 }
 
 void TerminalConsole::set_up() {
-  if (!abilities_.is_terminal) return;
+  if (abilities_.control != TerminalControl::full) return;
   std::string bytes;
   if (abilities_.colour) {
     bytes += terminal_sequence::yellow_on_blue;
@@ -41,15 +44,44 @@ void TerminalConsole::set_up() {
   }
   bytes += terminal_sequence::clear_screen;
   emit(bytes);
+  column_ = 1;
 }
 
-void TerminalConsole::write(std::string_view text) { emit(text); }
+void TerminalConsole::write(std::string_view text) {
+  const std::string shown = terminal_text(text, abilities_.characters);
+  if (!abilities_.is_terminal) {
+    emit(shown);
+    return;
+  }
+  // The width is asked each time: the window may have been resized. The
+  // piece is measured in its own characters, one byte each.
+  const PiecePlacement placement = place_piece(column_, columns(), text.size());
+  if (placement.on_next_line) {
+    // One write for the line end and the piece.
+    emit("\n" + shown);
+  } else {
+    emit(shown);
+  }
+  column_ = placement.column_after;
+}
 
-// The terminal's output processing turns "\n" into a carriage return and line feed.
-void TerminalConsole::end_line() { emit("\n"); }
+void TerminalConsole::draw(std::string_view bytes, int column_after) {
+  emit(terminal_text(bytes, abilities_.characters));
+  column_ = column_after;
+}
+
+// The terminal's output processing turns "\n" into a carriage return and
+// line feed; after a line filled to its last column it still ends that line
+// and no more, as the terminal waits to wrap.
+void TerminalConsole::end_line() {
+  emit("\n");
+  column_ = 1;
+}
 
 void TerminalConsole::move_to(int row, int column) {
-  if (abilities_.is_terminal) emit(terminal_sequence::move_to(row, column));
+  if (abilities_.control != TerminalControl::full) return;
+  emit(terminal_sequence::move_to(row, column));
+  column_ = column;
 }
 
 void TerminalConsole::bell() {

@@ -29,12 +29,21 @@ bool input_is_gone(int error_number) {
 
 }  // namespace
 
-TerminalKeyboard::TerminalKeyboard(Location read_at)
-    : read_at_(read_at), terminal_(isatty(STDIN_FILENO) == 1), at_end_(!readable_input()) {}
+void TerminalKeyboard::fail(int error_number) const {
+  throw Failure(failure_text_for_error(error_number), read_at_,
+                {"standard input", FailureCause::Step::using_it, error_number, {}});
+}
+
+TerminalKeyboard::TerminalKeyboard(Location read_at, CharacterSet characters)
+    : read_at_(read_at),
+      characters_(characters),
+      terminal_(isatty(STDIN_FILENO) == 1),
+      at_end_(!readable_input()),
+      decoder_(characters) {}
 
 void TerminalKeyboard::discard_typeahead() {
   if (terminal_) tcflush(STDIN_FILENO, TCIFLUSH);
-  decoder_ = KeyDecoder{};
+  decoder_ = KeyDecoder{characters_};
 }
 
 TerminalKeyboard::Input TerminalKeyboard::next_input(
@@ -52,7 +61,7 @@ TerminalKeyboard::Input TerminalKeyboard::next_input(
         poll(watched, resize_fd >= 0 ? 2 : 1, timeout ? static_cast<int>(timeout->count()) : -1);
     if (ready < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
-      throw Failure(failure_text_for_error(errno), read_at_);
+      fail(errno);
     }
     if (ready == 0) return {Arrival::timeout};
     if (watched[0].revents & POLLNVAL) {
@@ -68,7 +77,7 @@ TerminalKeyboard::Input TerminalKeyboard::next_input(
       continue;
     }
     if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-    throw Failure(failure_text_for_error(errno), read_at_);
+    fail(errno);
   }
 }
 
@@ -123,7 +132,7 @@ std::size_t TerminalKeyboard::read_input(std::span<char> into) {
       pollfd input{STDIN_FILENO, POLLIN, 0};
       poll(&input, 1, -1);
     } else if (errno != EINTR) {
-      throw Failure(failure_text_for_error(errno), read_at_);
+      fail(errno);
     }
   }
 }

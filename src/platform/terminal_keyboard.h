@@ -6,6 +6,7 @@
 #include "platform/failure.h"
 #include "platform/key_decoder.h"
 #include "platform/keyboard.h"
+#include "platform/terminal_abilities.h"
 #include "platform/terminal_mode.h"
 
 namespace anscbbs {
@@ -14,8 +15,9 @@ namespace anscbbs {
 class TerminalKeyboard final : public Keyboard {
  public:
   // A read that fails for a reason other than the input's end throws a
-  // Failure carrying read_at.
-  explicit TerminalKeyboard(Location read_at);
+  // Failure carrying read_at. Typed characters are decoded in the given
+  // character set.
+  TerminalKeyboard(Location read_at, CharacterSet characters);
 
   bool is_terminal() const override { return terminal_; }
   void discard_typeahead() override;
@@ -37,8 +39,10 @@ class TerminalKeyboard final : public Keyboard {
   Input next_input(std::optional<std::chrono::milliseconds> timeout, Resizes resizes);
   // One byte of input that is not a terminal, for a wait: nothing at its end.
   std::optional<unsigned char> read_byte();
+  [[noreturn]] void fail(int error_number) const;
 
   Location read_at_;
+  CharacterSet characters_;
   bool terminal_;
   bool at_end_;
   KeyDecoder decoder_;

@@ -8,4 +8,8 @@ namespace anscbbs {
 // carrying the system's reason.
 void change_directory(const std::string& path);
 
+// The absolute path of the current directory; empty when the system cannot
+// tell it (the directory has been removed).
+std::string current_directory();
+
 }  // namespace anscbbs

@@ -79,6 +79,22 @@ def bulletin_header(date_line):
     ]
 
 
+def placed_pieces(pieces, columns=COLUMNS):
+    """The rows that pieces of text fill when written from column 1 of a
+    terminal `columns` wide: a piece that does not fit in the rest of a row
+    starts on the next one unless its row is empty; a piece longer than a row
+    runs on as the terminal wraps it."""
+    rows = [""]
+    for piece in pieces:
+        if rows[-1] and len(rows[-1]) + len(piece) > columns:
+            rows.append("")
+        for ch in piece:
+            if len(rows[-1]) == columns:
+                rows.append("")
+            rows[-1] += ch
+    return rows
+
+
 def write_file(folder, name, data):
     with open(os.path.join(folder, name), "wb") as f:
         f.write(data)
@@ -158,7 +174,10 @@ class Terminal:
     Rows and columns are counted from 1."""
 
     def __init__(self, args=(), cwd=None, no_color=None, program=None,
-                 rows=ROWS, columns=COLUMNS):
+                 rows=ROWS, columns=COLUMNS, env=None):
+        """env: further variables for the program, a value of None removing
+        one (env={"TERM": None} runs it with TERM unset)."""
+        overrides = env or {}
         env = dict(os.environ)
         for name in ("NO_COLOR", "COLUMNS", "LINES"):
             env.pop(name, None)
@@ -166,6 +185,11 @@ class Terminal:
         env["ANSCBBS"] = BINARY
         if no_color is not None:
             env["NO_COLOR"] = no_color
+        for name, value in overrides.items():
+            if value is None:
+                env.pop(name, None)
+            else:
+                env[name] = value
         self.raw = bytearray()
         self.screen = _BceScreen(columns, rows)
         self._stream = pyte.ByteStream(self.screen)

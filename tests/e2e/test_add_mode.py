@@ -150,7 +150,10 @@ class LineEditorTest(unittest.TestCase):
                 self.assertEqual(term.row(row - 3), line.rstrip())
                 self.assertEqual([term.row(row - 2), term.row(row - 1)], ["", ""])
                 self.assertEqual(term.row(row - 4), HELP[-1])
-                self.assertEqual(term.cursor(), (row + 1, 1))
+                # local.dat was not there: standard error, the same terminal, says so.
+                self.assertEqual(term.row(row + 1), "anscbbs: created local.dat in "
+                                 + os.path.realpath(folder.path))
+                self.assertEqual(term.cursor(), (row + 2, 1))
                 self.assertTrue(term.is_yellow_on_blue(row, 1))
                 self.assertTrue(term.is_yellow_on_blue(row - 3, 1))
 

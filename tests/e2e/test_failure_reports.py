@@ -88,8 +88,9 @@ def run_key_cases(test, cases, check_waiting, prompt, pause):
             test.assertEqual(run.exit_status(), 1)
             run.assert_settings_restored()
             run.assert_nothing_left_unread()
-            # The key is not shown: only the line end of the prompt follows it.
-            test.assertEqual(run.after(prompt), b"\r\n")
+            # The key is not shown: only the line end of the prompt follows
+            # it, then the reason on standard error, the same terminal.
+            test.assertRegex(run.after(prompt), rb"\A\r\nanscbbs: [^\r\n]+\r\n\Z")
 
 
 class LeftoverProbeTest(unittest.TestCase):
@@ -105,18 +106,21 @@ class LeftoverProbeTest(unittest.TestCase):
 class GeneralFailureReportTerminalTest(unittest.TestCase):
 
     def check_waiting(self, term, text):
-        # The report starts with a line end, so its line starts on row 2
-        # (a line longer than the screen is wide runs on into the next row);
-        # the prompt follows after one more line end.
+        # The report starts with a line end, so its line starts on row 2; a
+        # piece of it that does not fit in the rest of a row starts the next
+        # row (test_console_pieces); the prompt follows after one more line end.
         line = re.compile(report_line(text).pattern.encode())
         text_only = screen.strip_control_sequences(bytes(term.raw))
-        self.assertRegex(text_only, rb"\r\n" + line.pattern + rb"\r\n\r\n"
-                         + HIT_ANY_KEY.encode() + rb"\Z")
-        report_rows = (len(text) + 54 + 9 + 79) // 80
+        self.assertRegex(text_only, rb"\r\n" + line.pattern.replace(b" ", b" (?:\r\n)?")
+                         + rb"\r\n\r\n" + HIT_ANY_KEY.encode() + rb"\Z")
+        location = line.search(text_only.replace(b"\r\n", b"")).group(1).decode()
+        words = [" in ", "line ", "No line number in ", "module ", "ANSCMAIN", " at address "]
+        pieces = ([text + "".join(words)] if text == "Path not found" else [text] + words)
+        report_rows = screen.placed_pieces(pieces + [location])
         self.assertEqual(term.row(1), "", term.dump())
-        joined = "".join(term.row_full(r) for r in range(2, 2 + report_rows)).rstrip()
-        self.assertRegex(joined, "^" + report_line(text).pattern + "$")
-        prompt_row = 2 + report_rows + 1
+        self.assertEqual([term.row(2 + n) for n in range(len(report_rows))],
+                         [row.rstrip() for row in report_rows], term.dump())
+        prompt_row = 2 + len(report_rows) + 1
         self.assertEqual(term.row(prompt_row - 1), "")
         self.assertEqual(term.row(prompt_row), HIT_ANY_KEY)
         self.assertEqual(term.rows()[prompt_row:], [""] * (25 - prompt_row))
@@ -254,7 +258,15 @@ class DataFileReportTerminalTest(unittest.TestCase):
         self.assertEqual(term.cursor(), (20, 1))
         term.send("x")
         self.assertEqual(term.wait_exit(), 1)
-        self.assertEqual(term.row(1), "Data file: Mar.dat missing.")
+        # Only the reason on standard error, below the report, scrolls it up
+        # by the rows the reason takes.
+        reason = ("anscbbs: cannot open Mar.dat in " + os.path.realpath(folder.path)
+                  + ": No such file or directory")
+        reason_rows = -(-len(reason) // 80)
+        self.assertEqual(term.row(19 - reason_rows), " " * 29 + PRESS_ANY_KEY, term.dump())
+        self.assertEqual("".join(term.row_full(r) for r in range(20 - reason_rows, 20)).rstrip(),
+                         reason)
+        self.assertEqual(term.cursor(), (20, 1))
 
 
 class SignalTest(unittest.TestCase):

@@ -17,8 +17,10 @@ class FakeConsole final : public Console {
  public:
   std::string output;
   bool terminal = true;
+  TerminalControl terminal_control = TerminalControl::full;
   int screen_rows = 25;
   std::optional<std::size_t> fail_after_writes;  // throw on the write after this many
+  int drawn_column = 0;                          // where the last draw left the cursor
 
   void set_up() override { output += "<set-up>"; }
   void write(std::string_view text) override {
@@ -26,6 +28,10 @@ class FakeConsole final : public Console {
       throw Failure("Device I/O error", Location{0xFFFF, 0x0001});
     }
     output += text;
+  }
+  void draw(std::string_view bytes, int column_after) override {
+    output += bytes;
+    drawn_column = column_after;
   }
   void end_line() override { output += "\n"; }
   void move_to(int row, int column) override {
@@ -41,6 +47,7 @@ class FakeConsole final : public Console {
   int rows() const override { return screen_rows; }
   int columns() const override { return 80; }
   bool is_terminal() const override { return terminal; }
+  TerminalControl control() const override { return terminal_control; }
   void finish() override {}
 
  private:

@@ -1,6 +1,7 @@
 #include "support/memory_file_system.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 #include "platform/end_of_file_mark.h"
@@ -33,39 +34,67 @@ std::optional<MemoryFileSystem::FailurePlan> MemoryFileSystem::count(Call call,
   return std::nullopt;
 }
 
+int MemoryFileSystem::error_number_for(std::string_view text) {
+  const std::map<std::string_view, int> numbers = {
+      {"Path not found", ENOENT},     {"Path/File access error", EACCES},
+      {"Permission denied", EROFS},   {"Disk full", ENOSPC},
+      {"Too many files", EMFILE},     {"Bad file name", ENAMETOOLONG},
+      {"Device unavailable", ENODEV}, {"Device timeout", ETIMEDOUT},
+  };
+  const auto entry = numbers.find(text);
+  return entry == numbers.end() ? EIO : entry->second;
+}
+
+void MemoryFileSystem::fail_with(std::string_view text, Call call, std::string_view name,
+                                 Location where) const {
+  const bool opening = call == Call::open_for_reading || call == Call::create_for_writing ||
+                       call == Call::open_for_appending || call == Call::take_exclusively;
+  throw Failure(text, where,
+                {std::string(name),
+                 opening ? FailureCause::Step::opening : FailureCause::Step::using_it,
+                 error_number_for(text),
+                 {}});
+}
+
 MemoryFileSystem::Open& MemoryFileSystem::handle(FileHandle file) { return open_.at(file); }
 
 FileHandle MemoryFileSystem::open_for_reading(std::string_view name, Location where) {
   if (auto failing = count(Call::open_for_reading, name, where))
-    throw Failure(failing->text, where);
-  if (!files.contains(std::string(name))) throw Failure("Path not found", where);
+    fail_with(failing->text, Call::open_for_reading, name, where);
+  if (!files.contains(std::string(name)))
+    fail_with("Path not found", Call::open_for_reading, name, where);
   open_[next_handle_] = {std::string(name), 0, std::nullopt};
   return next_handle_++;
 }
 
 FileHandle MemoryFileSystem::create_for_writing(std::string_view path, Location where) {
   if (auto failing = count(Call::create_for_writing, path, where)) {
-    throw Failure(failing->text, where);
+    fail_with(failing->text, Call::create_for_writing, path, where);
   }
-  if (std::ranges::count(directories, path) > 0) throw Failure("Path/File access error", where);
+  if (std::ranges::count(directories, path) > 0) {
+    fail_with("Path/File access error", Call::create_for_writing, path, where);
+  }
   files[std::string(path)].clear();
   open_[next_handle_] = {std::string(path), 0, std::nullopt};
   return next_handle_++;
 }
 
-FileHandle MemoryFileSystem::open_for_appending(std::string_view path, AppendMode mode,
-                                                Location where) {
+AppendingFile MemoryFileSystem::open_for_appending(std::string_view path, AppendMode mode,
+                                                   Location where) {
   if (auto failing = count(Call::open_for_appending, path, where)) {
-    throw Failure(failing->text, where);
+    fail_with(failing->text, Call::open_for_appending, path, where);
   }
-  if (std::ranges::count(directories, path) > 0) throw Failure("Path/File access error", where);
+  if (std::ranges::count(directories, path) > 0) {
+    fail_with("Path/File access error", Call::open_for_appending, path, where);
+  }
+  const Creation creation = files.contains(std::string(path)) ? Creation::found : Creation::created;
   const std::string& content = files[std::string(path)];
   if (mode == AppendMode::plain) {
     const std::size_t window = std::min(content.size(), end_mark_window);
     const std::size_t position =
         append_position(std::string_view(content).substr(content.size() - window), content.size());
     open_[next_handle_] = {std::string(path), position, std::nullopt};
-    return next_handle_++;
+    return {next_handle_++, creation};
   }
   WholeLinePlace finder;
   finder.feed(content);
@@ -73,14 +102,16 @@ FileHandle MemoryFileSystem::open_for_appending(std::string_view path, AppendMod
   open_[next_handle_] = {std::string(path), place.position,
                          Undo{place.position, content.substr(place.position)},
                          place.needs_line_end};
-  return next_handle_++;
+  return {next_handle_++, creation};
 }
 
 FileHandle MemoryFileSystem::take_exclusively(std::string_view path, Location where) {
   if (auto failing = count(Call::take_exclusively, path, where)) {
-    throw Failure(failing->text, where);
+    fail_with(failing->text, Call::take_exclusively, path, where);
   }
-  if (std::ranges::count(directories, path) > 0) throw Failure("Path/File access error", where);
+  if (std::ranges::count(directories, path) > 0) {
+    fail_with("Path/File access error", Call::take_exclusively, path, where);
+  }
   const std::string name(path);
   files[name];
   open_[next_handle_] = {name, 0, std::nullopt};
@@ -89,7 +120,8 @@ FileHandle MemoryFileSystem::take_exclusively(std::string_view path, Location wh
 
 std::size_t MemoryFileSystem::read(FileHandle file, std::span<char> into, Location where) {
   Open& open = handle(file);
-  if (auto failing = count(Call::read, open.name, where)) throw Failure(failing->text, where);
+  if (auto failing = count(Call::read, open.name, where))
+    fail_with(failing->text, Call::read, open.name, where);
   const std::string& content = files.at(open.name);
   const std::size_t got = std::min({into.size(), content.size() - open.position, read_block_limit});
   std::copy_n(content.data() + open.position, got, into.data());
@@ -118,7 +150,7 @@ void MemoryFileSystem::write(FileHandle file, std::span<const char> bytes, Locat
   open.position += data.size();
   if (failing) {
     undo_append(open);
-    throw Failure(failing->text, where);
+    fail_with(failing->text, Call::write, open.name, where);
   }
 }
 
@@ -126,14 +158,15 @@ void MemoryFileSystem::sync(FileHandle file, Location where) {
   Open& open = handle(file);
   if (auto failing = count(Call::sync, open.name, where)) {
     undo_append(open);
-    throw Failure(failing->text, where);
+    fail_with(failing->text, Call::sync, open.name, where);
   }
 }
 
 void MemoryFileSystem::close(FileHandle file, Location where) {
   const std::string name = handle(file).name;
   open_.erase(file);
-  if (auto failing = count(Call::close, name, where)) throw Failure(failing->text, where);
+  if (auto failing = count(Call::close, name, where))
+    fail_with(failing->text, Call::close, name, where);
 }
 
 void MemoryFileSystem::undo_append(Open& open) {

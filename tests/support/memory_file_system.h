@@ -11,7 +11,8 @@ namespace anscbbs::testing {
 
 // Files held in memory, for tests. Records every call and can be told to
 // fail one of them (the k-th call, or the first of a kind on a named file)
-// with a chosen failure text, and more than one with also_fail.
+// with a chosen failure text, and more than one with also_fail. A failure's
+// cause names the file and the errno that gives its text (error_number_for).
 class MemoryFileSystem final : public FileSystem {
  public:
   enum class Call {
@@ -64,6 +65,9 @@ class MemoryFileSystem final : public FileSystem {
     bool failed = false;    // failed as planned
   };
 
+  // The errno whose failure text is text: ENOSPC for "Disk full", EIO for any not listed.
+  static int error_number_for(std::string_view text);
+
   std::map<std::string, std::string> files;
   std::vector<std::string> directories;  // names that are directories
   std::size_t read_block_limit = 1 << 20;
@@ -81,7 +85,7 @@ class MemoryFileSystem final : public FileSystem {
 
   FileHandle open_for_reading(std::string_view name, Location where) override;
   FileHandle create_for_writing(std::string_view path, Location where) override;
-  FileHandle open_for_appending(std::string_view path, AppendMode mode, Location where) override;
+  AppendingFile open_for_appending(std::string_view path, AppendMode mode, Location where) override;
   FileHandle take_exclusively(std::string_view path, Location where) override;
   std::size_t read(FileHandle file, std::span<char> into, Location where) override;
   void write(FileHandle file, std::span<const char> bytes, Location where) override;
@@ -103,6 +107,8 @@ class MemoryFileSystem final : public FileSystem {
   };
   // The planned failure this call meets, if any.
   std::optional<FailurePlan> count(Call call, std::string_view name, Location where);
+  [[noreturn]] void fail_with(std::string_view text, Call call, std::string_view name,
+                              Location where) const;
   void undo_append(Open& open);
   Open& handle(FileHandle file);
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// CP437, the character set of the occasion files and bulletins, and UTF-8,
+// converted by the system's iconv. Only the bytes 80h-FFh are CP437's own:
+// the bytes below are ASCII's, and the control bytes among them are never
+// shown as the graphics that some CP437 tables give them.
+namespace anscbbs::cp437 {
+
+// Whether the system's iconv converts CP437 to UTF-8 and back.
+bool conversions_available();
+
+// The text with each byte 80h-FFh as its CP437 character in UTF-8; every
+// other byte as it is.
+std::string to_utf8(std::string_view text);
+
+// The CP437 byte 80h-FFh of one character encoded in UTF-8; nothing for a
+// character that CP437 lacks (or has only among the bytes below 80h), or
+// for bytes that are not exactly one character.
+std::optional<unsigned char> from_utf8(std::string_view character);
+
+}  // namespace anscbbs::cp437

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <iconv.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace anscbbs {
+
+// The one owner of an iconv conversion descriptor, closed when it goes.
+class IconvConversion {
+ public:
+  // A conversion the system does not know leaves it unusable (usable() is
+  // false), rather than failing: the caller decides what then.
+  IconvConversion(const char* from, const char* to);
+  ~IconvConversion();
+  IconvConversion(IconvConversion&& other) noexcept;
+  IconvConversion& operator=(IconvConversion&& other) noexcept;
+  IconvConversion(const IconvConversion&) = delete;
+  IconvConversion& operator=(const IconvConversion&) = delete;
+
+  bool usable() const { return descriptor_ != invalid(); }
+
+  // The text converted whole; nothing when it holds a character the target
+  // lacks or bytes that are no character of the source, or when unusable.
+  std::optional<std::string> convert(std::string_view text) const;
+
+ private:
+  static iconv_t invalid() { return reinterpret_cast<iconv_t>(-1); }
+
+  iconv_t descriptor_;
+};
+
+}  // namespace anscbbs

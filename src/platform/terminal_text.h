@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/terminal_abilities.h"
+
+namespace anscbbs {
+
+// The program's text (CP437, with ASCII escape sequences among it) as it is
+// written to a terminal of the given character set.
+std::string terminal_text(std::string_view text, CharacterSet characters);
+
+}  // namespace anscbbs

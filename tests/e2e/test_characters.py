@@ -1,0 +1,165 @@
+"""The terminal's characters end to end: in a UTF-8 locale the CP437 bytes of
+the files are shown as their characters and typed characters are stored as
+CP437 bytes; in the C locale bytes go through as they are."""
+
+import unittest
+
+import screen
+from screen import crlf
+from test_add_mode import CONFIRMATION, HELP
+
+UTF8 = {"LC_ALL": "C.UTF-8"}
+C_LOCALE = {"LC_ALL": "C"}
+
+# Characters as typed, and the CP437 byte each is stored as.
+TYPED = [("é", 0x82), ("ü", 0x81), ("ß", 0xE1), ("─", 0xC4), ("╔", 0xC9)]
+
+
+def start_add(test, folder, env):
+    term = screen.terminal(test, ["ADD"], cwd=folder.path, env=env)
+    term.wait_for(HELP[-1])
+    term.settle()
+    return term
+
+
+def type_text(term, text):
+    term.type_keys(*[c.encode() for c in text])
+    term.settle()
+
+
+def bells(term):
+    return term.raw.count(b"\x07")
+
+
+class Utf8TypingTest(unittest.TestCase):
+
+    def test_typed_characters_are_shown_and_stored_in_cp437(self):
+        folder = screen.TempFolder(self)
+        term = start_add(self, folder, UTF8)
+        text = "S0305     Müller " + "".join(c for c, _ in TYPED)
+        type_text(term, text)
+        self.assertEqual(term.row(23), text)
+        self.assertEqual(term.cursor(), (23, len(text) + 1))
+        self.assertEqual(bells(term), 0)
+        term.type_keys("enter")
+        term.wait_for(CONFIRMATION)
+        self.assertEqual(term.wait_exit(), 0)
+        stored = b"S0305     M\x81ller " + bytes(b for _, b in TYPED)
+        self.assertEqual(folder.read("local.dat"), stored + b"\r\n")
+
+    def test_a_character_cp437_lacks_is_refused_with_one_bell(self):
+        folder = screen.TempFolder(self)
+        term = start_add(self, folder, UTF8)
+        type_text(term, "B0101     a")
+        term.type_keys("😀".encode(), "€".encode())
+        term.settle()
+        self.assertEqual(bells(term), 2)
+        type_text(term, "b")
+        self.assertEqual(term.row(23), "B0101     ab")
+        term.type_keys("enter")
+        term.wait_for(CONFIRMATION)
+        self.assertEqual(term.wait_exit(), 0)
+        self.assertEqual(folder.read("local.dat"), b"B0101     ab\r\n")
+
+    def test_a_character_split_across_writes_is_decoded_whole(self):
+        folder = screen.TempFolder(self)
+        term = start_add(self, folder, UTF8)
+        for character in ("╔", "é"):
+            encoded = character.encode()
+            for n in range(len(encoded)):
+                term.send(encoded[n:n + 1])
+                term.settle(quiet=0.2)
+        self.assertEqual(term.row(23), "╔é")
+        self.assertEqual(bells(term), 0)
+        term.type_keys("enter")
+        term.wait_for(CONFIRMATION)
+        self.assertEqual(term.wait_exit(), 0)
+        self.assertEqual(folder.read("local.dat"), b"\xC9\x82\r\n")
+
+    def test_backspace_removes_the_whole_character(self):
+        folder = screen.TempFolder(self)
+        term = start_add(self, folder, UTF8)
+        type_text(term, "Sé─ü")
+        term.type_keys("backspace", "backspace")
+        term.settle()
+        self.assertEqual(term.row(23), "Sé")
+        self.assertEqual(term.cursor(), (23, 3))
+        term.type_keys("left")
+        type_text(term, "ß")
+        self.assertEqual(term.row(23), "Sß")
+        term.type_keys("enter")
+        term.wait_for(CONFIRMATION)
+        self.assertEqual(term.wait_exit(), 0)
+        self.assertEqual(folder.read("local.dat"), b"S\xE1\r\n")
+
+    def test_a_long_line_of_accents_never_climbs_over_the_help_screen(self):
+        folder = screen.TempFolder(self)
+        term = start_add(self, folder, UTF8)
+        for count in (45, 100):
+            with self.subTest(count=count):
+                type_text(term, "é" * (count - len(term.row(23) + term.row(24))))
+                self.assertEqual(term.rows()[:22], HELP)
+                self.assertEqual("".join(term.row(n) for n in (23, 24)), "é" * count)
+        self.assertEqual(term.cursor(), (24, 100 - 80 + 1))
+        term.type_keys("home")
+        term.settle()
+        self.assertEqual(term.cursor(), (23, 1))
+        term.type_keys("end")
+        term.settle()
+        self.assertEqual(term.cursor(), (24, 21))
+
+    def test_the_limit_of_255_characters_counts_characters(self):
+        folder = screen.TempFolder(self)
+        term = start_add(self, folder, UTF8)
+        term.send("é".encode() * 255)
+        term.settle()
+        self.assertEqual(bells(term), 0)
+        term.send("ü".encode())
+        term.settle()
+        self.assertEqual(bells(term), 1)
+        term.type_keys("enter")
+        term.wait_for(CONFIRMATION, timeout=10)
+        self.assertEqual(term.wait_exit(), 0)
+        self.assertEqual(folder.read("local.dat"), b"\x82" * 255 + b"\r\n")
+
+
+class CLocaleTest(unittest.TestCase):
+
+    def test_bytes_are_stored_and_shown_as_they_are(self):
+        folder = screen.TempFolder(self)
+        term = start_add(self, folder, C_LOCALE)
+        before = len(term.raw)
+        term.type_keys(b"S", b"\x82", "\xc3\xa9".encode("latin-1"))
+        term.settle()
+        self.assertIn(b"S\x82\xc3\xa9", bytes(term.raw[before:]))
+        term.type_keys("enter")
+        term.wait_for(CONFIRMATION)
+        self.assertEqual(term.wait_exit(), 0)
+        self.assertEqual(folder.read("local.dat"), b"S\x82\xc3\xa9\r\n")
+
+
+class PreviewCharactersTest(unittest.TestCase):
+
+    BULLETIN = crlf(b"@X0B\xC9\xCD\xCD\xBB M\x81ller caf\x82", b"@X0E\xC4\xC4 Stra\xE1e")
+
+    def test_show_draws_the_cp437_characters_on_a_utf8_terminal(self):
+        folder = screen.TempFolder(self)
+        folder.write("today.txt", self.BULLETIN)
+        term = screen.terminal(self, ["--show", "today.txt"], cwd=folder.path, env=UTF8)
+        self.assertEqual(term.wait_exit(), 0)
+        self.assertEqual(term.row(1), "╔══╗ Müller café")
+        self.assertEqual(term.row(2), "── Straße")
+
+    def test_show_writes_utf8_in_a_utf8_locale_and_bytes_in_the_c_locale(self):
+        folder = screen.TempFolder(self)
+        folder.write("today.txt", self.BULLETIN)
+        shown = screen.run_piped(["--show", "today.txt"], folder.path, env=UTF8)
+        self.assertEqual(shown.returncode, 0)
+        self.assertEqual(shown.stdout, "╔══╗ Müller café\n── Straße\n".encode())
+        as_is = screen.run_piped(["--show", "today.txt"], folder.path, env=C_LOCALE)
+        self.assertEqual(as_is.returncode, 0)
+        self.assertEqual(as_is.stdout, b"\xC9\xCD\xCD\xBB M\x81ller caf\x82\n\xC4\xC4 Stra\xE1e\n")
+
+
+if __name__ == "__main__":
+    unittest.main()

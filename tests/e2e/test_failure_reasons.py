@@ -1,0 +1,148 @@
+"""The line on standard error after each report: the file and the system's
+reason in the form of the GNU tools, where it looked for a file not found,
+and the note that ADD created local.dat. The screens stay as they were."""
+
+import os
+import shutil
+import subprocess
+import unittest
+
+import screen
+from screen import crlf
+
+DATE = "--date=2024-03-05"          # March: the month file is Mar.dat
+PRESS_ANY_KEY = "Press any key..."
+HIT_ANY_KEY = "Hit any key to return to system"
+REPORT = (r"\A\n[A-Za-z/ -]+ in line No line number in module ANSCMAIN at address "
+          r"[0-9A-F]{4}:[0-9A-F]{4}\n\Z")
+NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+
+
+def data_file_screen(name):
+    return f"Data file: {name} missing.\n\n{PRESS_ANY_KEY}\n".encode()
+
+
+def here(folder):
+    return os.path.realpath(folder.path)
+
+
+class BulletinRunReasonTest(unittest.TestCase):
+
+    def test_reason_after_each_report(self):
+        cases = [
+            ("missing month file", {}, ["today.txt"],
+             lambda f: f"anscbbs: cannot open Mar.dat in {here(f)}: No such file or directory",
+             data_file_screen("Mar.dat")),
+            ("missing local file", {"Mar.dat": crlf("S0305     Founders' day!")}, ["today.txt"],
+             lambda f: f"anscbbs: cannot open local.dat in {here(f)}: No such file or directory",
+             data_file_screen("local.dat")),
+            ("full disk", {}, ["/dev/full"],
+             lambda f: "anscbbs: /dev/full: No space left on device", REPORT),
+            ("a directory where the bulletin goes", {"outdir/": None}, ["outdir"],
+             lambda f: "anscbbs: outdir: Is a directory", REPORT),
+            ("missing folder of the bulletin", {}, ["nodir/today.txt"],
+             lambda f: f"anscbbs: cannot open nodir/today.txt in {here(f)}: "
+                       "No such file or directory", REPORT),
+        ]
+        for name, files, args, reason, shown in cases:
+            with self.subTest(name):
+                folder = screen.TempFolder(self)
+                for file_name, data in files.items():
+                    if file_name.endswith("/"):
+                        os.mkdir(os.path.join(folder.path, file_name))
+                    else:
+                        folder.write(file_name, data)
+                with open(os.devnull, "rb") as stdin:
+                    result = screen.run_piped([DATE, *args, "runbbs"], folder.path, stdin=stdin)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr.decode(), reason(folder) + "\n")
+                if isinstance(shown, bytes):
+                    self.assertEqual(result.stdout, shown)
+                else:
+                    self.assertRegex(result.stdout.decode(), shown)
+
+    def test_directory_option_says_where_it_looked(self):
+        folder = screen.TempFolder(self)
+        os.mkdir(os.path.join(folder.path, "bbs"))
+        with open(os.devnull, "rb") as stdin:
+            result = screen.run_piped(["-C", "bbs", DATE, "today.txt", "runbbs"], folder.path,
+                                      stdin=stdin)
+        self.assertEqual(result.stderr.decode(),
+                         f"anscbbs: cannot open Mar.dat in {here(folder)}/bbs: "
+                         "No such file or directory\n")
+
+    def test_console_that_cannot_be_written(self):
+        folder = screen.TempFolder(self)
+        with open(os.devnull, "rb") as stdin, open("/dev/full", "wb") as stdout:
+            result = subprocess.run([screen.BINARY, DATE, "today.txt", "runbbs"], cwd=folder.path,
+                                    stdin=stdin, stdout=stdout, stderr=subprocess.PIPE, timeout=5)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, b"anscbbs: standard output: No space left on device\n")
+
+    def test_line_comes_after_the_key_wait_on_a_terminal(self):
+        folder = screen.TempFolder(self)
+        term = screen.shell(self, '"$ANSCBBS" --date=2024-03-05 today.txt runbbs 2>err.txt; '
+                            'echo "RC=$?"', cwd=folder.path)
+        term.wait_for(PRESS_ANY_KEY)
+        term.settle()
+        self.assertEqual(term.row(1), "Data file: Mar.dat missing.", term.dump())
+        self.assertEqual(term.rows()[1:22], [""] * 21)
+        self.assertEqual(folder.read("err.txt"), b"", "told before the report had ended")
+        term.send("x")
+        term.wait_for("RC=1")
+        self.assertEqual(term.wait_exit(), 0)
+        self.assertEqual(folder.read("err.txt").decode(),
+                         f"anscbbs: cannot open Mar.dat in {here(folder)}: "
+                         "No such file or directory\n")
+
+
+class AddModeReasonTest(unittest.TestCase):
+
+    def add(self, folder, line, user=()):
+        return subprocess.run([*user, screen.BINARY, "add"], cwd=folder.path, input=line,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=5)
+
+    def test_created_local_file_is_told_once(self):
+        folder = screen.TempFolder(self)
+        first = self.add(folder, b"B0305     Ann\n")
+        self.assertEqual(first.returncode, 0)
+        self.assertTrue(first.stdout.endswith(b"\nDate has been added to LOCAL.DAT file.\n"))
+        self.assertEqual(first.stderr.decode(), f"anscbbs: created local.dat in {here(folder)}\n")
+        second = self.add(folder, b"B0306     Bob\n")
+        self.assertEqual(second.returncode, 0)
+        self.assertEqual(second.stderr, b"")
+        self.assertEqual(folder.read("local.dat"), crlf("B0305     Ann", "B0306     Bob"))
+        empty = screen.TempFolder(self)
+        self.assertEqual(self.add(empty, b"\n").stderr, b"", "an empty line creates nothing")
+        self.assertEqual(empty.listing(), [])
+
+    @unittest.skipUnless(os.geteuid() == 0 and shutil.which("setpriv"),
+                         "needs root and setpriv to run as an unprivileged user")
+    def test_permission_denied(self):
+        cases = [
+            ("read-only local.dat", True,
+             lambda f: "anscbbs: local.dat: Permission denied"),
+            # No local.dat, in a folder that may not be written to.
+            ("folder not writable", False,
+             lambda f: "anscbbs: local.dat: Permission denied"),
+        ]
+        for name, present, reason in cases:
+            with self.subTest(name):
+                folder = screen.TempFolder(self)
+                if present:
+                    folder.write("local.dat", crlf("B0101     Old"))
+                    os.chmod(os.path.join(folder.path, "local.dat"), 0o444)
+                os.chmod(folder.path, 0o755)
+                result = self.add(folder, b"B0305     Ann\n", user=NOBODY)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(result.stderr.decode(), reason(folder) + "\n")
+                self.assertRegex(result.stdout.decode(), r"\n\nPath/File access error in line ")
+                self.assertNotIn(b"Date has been added", result.stdout)
+                if present:
+                    self.assertEqual(folder.read("local.dat"), crlf("B0101     Old"))
+                else:
+                    self.assertEqual(folder.listing(), [])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,89 @@
+#include "app/reason_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/working_directory.h"
+
+namespace anscbbs {
+namespace {
+
+using Step = FailureCause::Step;
+
+TEST(ReasonLines, NameTheFileAndTheSystemsReason) {
+  struct Case {
+    const char* label;
+    FailureCause cause;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {"refused local.dat",
+       {"local.dat", Step::opening, EACCES, {}},
+       "anscbbs: local.dat: Permission denied"},
+      {"full disk at a write",
+       {"today.txt", Step::using_it, ENOSPC, {}},
+       "anscbbs: today.txt: No space left on device"},
+      {"missing month file: where it looked",
+       {"Mar.dat", Step::opening, ENOENT, {}},
+       "anscbbs: cannot open Mar.dat in /srv/bbs: No such file or directory"},
+      {"missing folder of the bulletin",
+       {"nodir/today.txt", Step::opening, ENOENT, {}},
+       "anscbbs: cannot open nodir/today.txt in /srv/bbs: No such file or directory"},
+      {"a file on the path",
+       {"today.txt/x", Step::opening, ENOTDIR, {}},
+       "anscbbs: cannot open today.txt/x in /srv/bbs: Not a directory"},
+      {"absolute path: no folder added",
+       {"/srv/out/today.txt", Step::opening, ENOENT, {}},
+       "anscbbs: cannot open /srv/out/today.txt: No such file or directory"},
+      {"not found while in use is no search",
+       {"Mar.dat", Step::using_it, ENOENT, {}},
+       "anscbbs: Mar.dat: No such file or directory"},
+      {"a directory", {"outdir", Step::opening, EISDIR, {}}, "anscbbs: outdir: Is a directory"},
+      {"console write",
+       {"standard output", Step::using_it, EIO, {}},
+       "anscbbs: standard output: Input/output error"},
+      {"a reason in words",
+       {"Mar.dat", Step::using_it, 0, "a line is longer than 9 characters"},
+       "anscbbs: Mar.dat: a line is longer than 9 characters"},
+      {"nothing named", {{}, Step::using_it, 0, "memory exhausted"}, "anscbbs: memory exhausted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(failure_reason_line(c.cause, "/srv/bbs"), c.line);
+  }
+}
+
+TEST(ReasonLines, FolderThatCannotBeNamed) {
+  EXPECT_EQ(failure_reason_line({"Mar.dat", Step::opening, ENOENT, {}}, ""),
+            "anscbbs: cannot open Mar.dat in the current folder: No such file or directory");
+  EXPECT_EQ(created_file_line("local.dat", ""), "anscbbs: created local.dat in the current folder");
+}
+
+TEST(ReasonLines, CreatedFileSaysWhere) {
+  EXPECT_EQ(created_file_line("local.dat", "/srv/bbs"), "anscbbs: created local.dat in /srv/bbs");
+  EXPECT_EQ(created_file_line("/srv/bbs/local.dat", "/tmp"), "anscbbs: created /srv/bbs/local.dat");
+}
+
+TEST(ReasonLines, ToldWithTheCurrentFolderAndALineEnd) {
+  std::ostringstream errors;
+  tell_failure_reason({"Mar.dat", Step::opening, ENOENT, {}}, errors);
+  tell_created_file("local.dat", errors);
+  const std::string here = current_directory();
+  ASSERT_TRUE(here.starts_with('/'));
+  EXPECT_EQ(errors.str(), "anscbbs: cannot open Mar.dat in " + here +
+                              ": No such file or directory\nanscbbs: created local.dat in " + here +
+                              "\n");
+}
+
+// A failure thrown without a cause still has a reason: its failure text.
+TEST(ReasonLines, FailureWithoutACauseTellsItsText) {
+  const Failure failure("Device I/O error", Location{1, 2});
+  EXPECT_EQ(failure_reason_line(failure.cause(), "/srv"), "anscbbs: Device I/O error");
+}
+
+}  // namespace
+}  // namespace anscbbs
