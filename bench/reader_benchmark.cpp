@@ -95,6 +95,34 @@ void reader_and_selection(benchmark::State& state, std::size_t bytes, int share_
   count_bytes(state, file);
 }
 
+// A file of 00h bytes alone, which the cutting drops: to be read at least as
+// fast as a text file of the same size.
+void nul_bytes(benchmark::State& state, std::size_t bytes) {
+  const std::string file(bytes, '\0');
+  const std::string key = todays_key(date_text(today));
+  const int weekday = work_out_today(date_text(today)).weekday_index;
+  std::size_t selected = 0;
+  for (auto _ : state) {
+    OccasionFileSelection selection(key, weekday, Location{});
+    const std::string_view all = file;
+    for (std::size_t at = 0; at < all.size(); at += block_size) {
+      selection.feed(all.substr(at, block_size));
+    }
+    selection.finish();
+    // Kept through a constant: with the variable itself, a GCC 12 build
+    // read it uninitialised after DoNotOptimize (valgrind showed it).
+    const std::size_t count = selection.selected().size();
+    benchmark::DoNotOptimize(count);
+    selected = count;
+  }
+  if (selected != 0) {
+    any_wrong = true;
+    state.SkipWithError("lines selected from 00h bytes");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(file.size()));
+}
+
 // The cutting alone, every line handed to a sink that only counts.
 void cutter_only(benchmark::State& state, std::size_t bytes, int share_percent) {
   const Data& file = data(bytes, share_percent);
@@ -128,6 +156,7 @@ void register_all(const std::vector<std::pair<std::string, std::size_t>>& sizes,
                                    bytes, share);
       benchmark::RegisterBenchmark(("cutter_only" + suffix).c_str(), cutter_only, bytes, share);
     }
+    benchmark::RegisterBenchmark(("nul_bytes/" + size_name + "/00h").c_str(), nul_bytes, bytes);
   }
 }
 

@@ -204,7 +204,7 @@ TEST_F(PosixFiles, FailuresCarryTheFileAsGivenAndTheSystemsReason) {
       {"a full disk, found without regard to case",
        [&] {
          const FileHandle file = files.create_for_writing("/DEV/FULL", here);
-         files.write(file, std::string(2 * OpenFiles::buffer_size, 'x'), here);
+         files.write(file, std::string(2 * files.buffer_size(), 'x'), here);
        },
        "/DEV/FULL", Step::using_it, ENOSPC, ""},
       {"a bad file name", [&] { files.create_for_writing("a*b.txt", here); }, "a*b.txt",
