@@ -10,7 +10,9 @@
 // shown as the graphics that some CP437 tables give them.
 namespace anscbbs::cp437 {
 
-// Whether the system's iconv converts CP437 to UTF-8 and back.
+// Whether the system's iconv converts CP437 to UTF-8 and back. Without the
+// converters (a system with iconv's modules removed) to_utf8 lets the bytes
+// through as they are and from_utf8 finds no character.
 bool conversions_available();
 
 // Appends to out the text with each byte 80h-FFh as its CP437 character in
