@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <iostream>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -38,6 +37,7 @@
 #include "platform/posix_file_reader.h"
 #include "platform/posix_file_system.h"
 #include "platform/refusal.h"
+#include "platform/standard_streams.h"
 #include "platform/terminal_abilities.h"
 #include "platform/terminal_console.h"
 #include "platform/terminal_keyboard.h"
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   }
   if (options.check) {
     PosixFileReader reader;
-    switch (run_check_mode(*options.check, reader, std::cout, std::cerr)) {
+    switch (run_check_mode(*options.check, reader, standard_output(), standard_error())) {
       case CheckOutcome::nothing_to_report:
         return exit_success;
       case CheckOutcome::problems_reported:
@@ -188,10 +188,10 @@ int main(int argc, char** argv) {
       }
     }
     files.close_all(location::ending_close_files);
-    if (data_file_failure) tell_failure_reason(*data_file_failure, std::cerr);
-    if (created_local_file) tell_created_file(local_file_name, std::cerr);
+    if (data_file_failure) tell_failure_reason(*data_file_failure, standard_error());
+    if (created_local_file) tell_created_file(local_file_name, standard_error());
   } catch (const Failure& failure) {
-    general_failure_report(failure, console, keyboard, files, std::cerr);
+    general_failure_report(failure, console, keyboard, files, standard_error());
     status = exit_failure;
   } catch (const Refusal& refusal) {
     try {
@@ -206,14 +206,14 @@ int main(int argc, char** argv) {
     // the system, rather than left to abort with the terminal raw.
     general_failure_report(Failure(failure_text::device_io_error, location::unexpected_failure,
                                    {"", FailureCause::Step::using_it, 0, "memory exhausted"}),
-                           console, keyboard, files, std::cerr);
+                           console, keyboard, files, standard_error());
     status = exit_failure;
   } catch (const std::exception& error) {
     // A fault of the program's own, told as such after the report.
     general_failure_report(Failure(failure_text::device_io_error, location::unexpected_failure,
                                    {"", FailureCause::Step::using_it, 0,
                                     std::string("internal error: ") + error.what()}),
-                           console, keyboard, files, std::cerr);
+                           console, keyboard, files, standard_error());
     status = exit_failure;
   }
   console.finish();

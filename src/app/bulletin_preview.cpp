@@ -56,6 +56,12 @@ void show_bulletin(const std::string& path, TerminalAbilities abilities) {
   const ColoursResetOnSignal guard(colours);
   ColourCodeRenderer renderer(colours);
   std::string shown;
+  std::string written;  // shown, in the terminal's character set
+  const auto write_shown = [&] {
+    written.clear();
+    append_terminal_text(shown, abilities.characters, written);
+    write_all(STDOUT_FILENO, written);
+  };
   char block[64 * 1024];
   for (;;) {
     std::size_t got = 0;
@@ -66,7 +72,7 @@ void show_bulletin(const std::string& path, TerminalAbilities abilities) {
       shown.clear();
       renderer.finish(shown);
       try {
-        write_all(STDOUT_FILENO, terminal_text(shown, abilities.characters));
+        write_shown();
       } catch (const std::system_error&) {
         // The read's failure is the one to tell.
       }
@@ -79,7 +85,7 @@ void show_bulletin(const std::string& path, TerminalAbilities abilities) {
       renderer.feed(std::string_view(block, got), shown);
     }
     try {
-      write_all(STDOUT_FILENO, terminal_text(shown, abilities.characters));
+      write_shown();
     } catch (const std::system_error& error) {
       throw PreviewError(PreviewError::Kind::output_failed,
                          std::string("write error: ") + std::strerror(error.code().value()));

@@ -30,9 +30,7 @@ bool conversions_available() {
   return to_utf8_conversion().usable() && from_utf8_conversion().usable();
 }
 
-std::string to_utf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+void append_utf8(std::string_view text, std::string& out) {
   // Converted run by run of CP437's own bytes, so that the bytes between
   // them cannot be touched by the table.
   auto from = text.begin();
@@ -40,21 +38,28 @@ std::string to_utf8(std::string_view text) {
     const auto own = std::find_if(from, text.end(), own_byte);
     out.append(from, own);
     const auto own_end = std::find_if_not(own, text.end(), own_byte);
-    if (own != own_end) {
-      // Every byte 80h-FFh is a character of CP437; should the system's
-      // table say otherwise, the bytes go through as they are.
-      const std::string_view run(own, own_end);
-      out += to_utf8_conversion().convert(run).value_or(std::string(run));
-    }
+    // Every byte 80h-FFh is a character of CP437; should the system's table
+    // say otherwise, the bytes go through as they are.
+    const std::string_view run(own, own_end);
+    if (!run.empty() && !to_utf8_conversion().append_converted(run, out)) out.append(run);
     from = own_end;
   }
+}
+
+std::string to_utf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  append_utf8(text, out);
   return out;
 }
 
 std::optional<unsigned char> from_utf8(std::string_view character) {
-  const std::optional<std::string> converted = from_utf8_conversion().convert(character);
-  if (!converted || converted->size() != 1 || !own_byte((*converted)[0])) return std::nullopt;
-  return static_cast<unsigned char>((*converted)[0]);
+  std::string converted;
+  if (!from_utf8_conversion().append_converted(character, converted) || converted.size() != 1 ||
+      !own_byte(converted[0])) {
+    return std::nullopt;
+  }
+  return static_cast<unsigned char>(converted[0]);
 }
 
 }  // namespace anscbbs::cp437

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <string>
+#include <vector>
 
 #include "platform/file_name_rules.h"
 #include "platform/posix_file_system.h"
@@ -26,22 +26,33 @@ bool same_inode(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool is_working_folder(const std::string& folder) {
+  struct stat folder_info, working_info;
+  return stat(folder.c_str(), &folder_info) == 0 && stat(".", &working_info) == 0 &&
+         same_inode(folder_info, working_info);
+}
+
 }  // namespace
 
-bool names_one_file(std::string_view a, std::string_view b) {
-  const std::string found_a = resolve_case_blind(a);
-  const std::string found_b = resolve_case_blind(b);
-  struct stat info_a, info_b;
-  const bool a_exists = stat(found_a.c_str(), &info_a) == 0;
-  const bool b_exists = stat(found_b.c_str(), &info_b) == 0;
-  if (a_exists && b_exists) return same_inode(info_a, info_b);
-  if (a_exists || b_exists) return false;
-  const Found parts_a = split(found_a);
-  const Found parts_b = split(found_b);
-  struct stat folder_a, folder_b;
-  return equal_without_case(parts_a.name, parts_b.name) &&
-         stat(parts_a.folder.c_str(), &folder_a) == 0 &&
-         stat(parts_b.folder.c_str(), &folder_b) == 0 && same_inode(folder_a, folder_b);
+std::optional<std::string> first_naming_one_file(std::string_view path,
+                                                 std::span<const std::string> names) {
+  const std::string found_path = resolve_case_blind(path);
+  struct stat path_info;
+  const bool path_exists = stat(found_path.c_str(), &path_info) == 0;
+  const Found parts = split(found_path);
+  const std::vector<std::string> entries = directory_entries("");
+  for (const std::string& name : names) {
+    // A name the folder lacks, or a link that leads nowhere, is no file yet.
+    const std::optional<std::string> entry = match_case_blind(name, entries);
+    struct stat info;
+    const bool exists = entry && stat(entry->c_str(), &info) == 0;
+    if (path_exists && exists) {
+      if (same_inode(path_info, info)) return name;
+    } else if (!path_exists && !exists) {
+      if (equal_without_case(parts.name, name) && is_working_folder(parts.folder)) return name;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace anscbbs

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <utility>
-#include <vector>
 
 namespace anscbbs {
 
@@ -24,34 +23,34 @@ IconvConversion& IconvConversion::operator=(IconvConversion&& other) noexcept {
   return *this;
 }
 
-std::optional<std::string> IconvConversion::convert(std::string_view text) const {
-  if (!usable()) return std::nullopt;
+bool IconvConversion::append_converted(std::string_view text, std::string& out) const {
+  if (!usable()) return false;
+  const std::size_t kept = out.size();
   // A conversion given up half way leaves its shift state behind; starting
   // from the initial state makes each call stand alone.
   iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
-  std::string out;
-  // UTF-8 takes at most 4 bytes a character, and no single-byte source
-  // character needs more.
-  std::vector<char> buffer(text.size() * 4 + 4);
+  // Converted through a buffer of fixed size, so that a long text costs no
+  // room beyond what it is converted into.
+  char buffer[1024];
   // iconv's input is not const, though it only reads it.
   char* in = const_cast<char*>(text.data());
   std::size_t in_left = text.size();
-  char* to = buffer.data();
-  std::size_t to_left = buffer.size();
-  while (in_left > 0) {
-    if (iconv(descriptor_, &in, &in_left, &to, &to_left) == static_cast<std::size_t>(-1)) {
-      if (errno != E2BIG) return std::nullopt;
-      out.append(buffer.data(), static_cast<std::size_t>(to - buffer.data()));
-      to = buffer.data();
-      to_left = buffer.size();
-    }
+  const auto failed = [&] {
+    out.resize(kept);
+    return false;
+  };
+  for (;;) {
+    char* to = buffer;
+    std::size_t to_left = sizeof buffer;
+    // With all the input taken, the last call lets an encoding with shift
+    // states add its closing sequence.
+    const bool closing = in_left == 0;
+    const std::size_t done = closing ? iconv(descriptor_, nullptr, nullptr, &to, &to_left)
+                                     : iconv(descriptor_, &in, &in_left, &to, &to_left);
+    if (done == static_cast<std::size_t>(-1) && errno != E2BIG) return failed();
+    out.append(buffer, static_cast<std::size_t>(to - buffer));
+    if (closing && done != static_cast<std::size_t>(-1)) return true;
   }
-  // An encoding with shift states may owe a closing sequence.
-  if (iconv(descriptor_, nullptr, nullptr, &to, &to_left) == static_cast<std::size_t>(-1)) {
-    return std::nullopt;
-  }
-  out.append(buffer.data(), static_cast<std::size_t>(to - buffer.data()));
-  return out;
 }
 
 }  // namespace anscbbs

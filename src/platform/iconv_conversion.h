@@ -2,7 +2,6 @@
 
 #include <iconv.h>
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,9 +21,10 @@ class IconvConversion {
 
   bool usable() const { return descriptor_ != invalid(); }
 
-  // The text converted whole; nothing when it holds a character the target
-  // lacks or bytes that are no character of the source, or when unusable.
-  std::optional<std::string> convert(std::string_view text) const;
+  // Appends the text converted whole to out and returns true; returns false
+  // with out as it was when the text holds a character the target lacks or
+  // bytes that are no character of the source, or when unusable.
+  bool append_converted(std::string_view text, std::string& out) const;
 
  private:
   static iconv_t invalid() { return reinterpret_cast<iconv_t>(-1); }

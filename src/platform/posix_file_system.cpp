@@ -41,15 +41,6 @@ using Step = FailureCause::Step;
 constexpr std::string_view not_regular = "not a regular file";
 constexpr std::string_view held_locked = "held locked by another run for too long";
 
-std::vector<std::string> directory_entries(const std::string& directory) {
-  std::vector<std::string> entries;
-  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return entries;
-  while (const dirent* entry = readdir(dir)) entries.emplace_back(entry->d_name);
-  closedir(dir);
-  return entries;
-}
-
 bool exists(const std::string& path) {
   struct stat info;
   return lstat(path.c_str(), &info) == 0;
@@ -171,6 +162,15 @@ WholeLinePlace::Place whole_line_place(int fd, off_t size, std::string_view path
 }
 
 }  // namespace
+
+std::vector<std::string> directory_entries(const std::string& directory) {
+  std::vector<std::string> entries;
+  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return entries;
+  while (const dirent* entry = readdir(dir)) entries.emplace_back(entry->d_name);
+  closedir(dir);
+  return entries;
+}
 
 std::string resolve_case_blind(std::string_view path) {
   std::string resolved;

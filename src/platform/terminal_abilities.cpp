@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/cp437.h"
 #include "platform/terminfo.h"
 
 namespace anscbbs {
@@ -20,10 +19,9 @@ constexpr int fewest_colours = 8;
 CharacterSet locale_character_set() {
   std::setlocale(LC_CTYPE, "");
   const std::string_view codeset = nl_langinfo(CODESET);
-  // Without the converters (a system with iconv's modules removed) the text
-  // can only go through as it is.
-  if (codeset == "UTF-8" && cp437::conversions_available()) return CharacterSet::utf8;
-  return CharacterSet::bytes;
+  // The converters are opened at their first use, not here: most runs never
+  // show a byte of CP437's upper half.
+  return codeset == "UTF-8" ? CharacterSet::utf8 : CharacterSet::bytes;
 }
 
 }  // namespace

@@ -4,14 +4,22 @@
 
 namespace anscbbs {
 
-std::string terminal_text(std::string_view text, CharacterSet characters) {
+void append_terminal_text(std::string_view text, CharacterSet characters, std::string& out) {
   switch (characters) {
     case CharacterSet::utf8:
-      return cp437::to_utf8(text);
+      cp437::append_utf8(text, out);
+      return;
     case CharacterSet::bytes:
       break;
   }
-  return std::string(text);
+  out.append(text);
+}
+
+std::string terminal_text(std::string_view text, CharacterSet characters) {
+  std::string out;
+  out.reserve(text.size());
+  append_terminal_text(text, characters, out);
+  return out;
 }
 
 }  // namespace anscbbs

@@ -11,4 +11,8 @@ namespace anscbbs {
 // written to a terminal of the given character set.
 std::string terminal_text(std::string_view text, CharacterSet characters);
 
+// The same, appended to out: a caller that writes block after block keeps one
+// buffer for them all.
+void append_terminal_text(std::string_view text, CharacterSet characters, std::string& out);
+
 }  // namespace anscbbs
