@@ -44,12 +44,13 @@ bool is_write_call(Call call) {
          call == Call::write;
 }
 
-// Buffers far smaller than the program's, so that a run of a few kilobytes
-// fills them many times and its failing writes fall in every step.
-constexpr std::size_t buffer_size = 512;
+// The bulletin runs go through the program's own buffer, whose bytes all go
+// out at the closes here, and through one far smaller, which a run of a few
+// kilobytes fills many times, so that its failing writes fall in every step.
+constexpr std::size_t small_buffer = 512;
 
 // Both occasion files with enough of today's lines that each pass fills the
-// buffer more than once, read in small blocks so that their reads
+// small buffer more than once, read in small blocks so that their reads
 // fail in the middle of lines.
 std::map<std::string, std::string> occasion_files() {
   std::string month = "B03061970 Yesterday's birthday\r\n";
@@ -81,7 +82,7 @@ struct Ending {
 
 template <typename Run>
 Ending end_like_the_program(MemoryFileSystem& fs, FakeConsole console, FakeKeyboard keyboard,
-                            Run run) {
+                            std::size_t buffer_size, Run run) {
   OpenFiles files(fs, buffer_size);
   Ending ending;
   std::ostringstream errors;
@@ -131,7 +132,7 @@ std::size_t bulletin_bytes_in(const std::vector<Record>& log, std::size_t n) {
   return bytes;
 }
 
-class FailurePoints : public ::testing::Test {
+class FailurePoints : public ::testing::TestWithParam<std::size_t> {
  protected:
   static constexpr std::string_view earlier_bulletin = "an earlier bulletin, longer than...";
 
@@ -145,12 +146,13 @@ class FailurePoints : public ::testing::Test {
 
   // The report's prompt on a screen, so that it waits for its key; input
   // piped, so that the general failure report does not.
-  static Ending bulletin_run(MemoryFileSystem& fs) {
+  Ending bulletin_run(MemoryFileSystem& fs) const {
     FakeConsole console;
     FakeKeyboard keyboard;
     keyboard.terminal = false;
     return end_like_the_program(
-        fs, console, keyboard, [](OpenFiles& files, Console& c, Keyboard& k, std::ostream& errors) {
+        fs, console, keyboard, GetParam(),
+        [](OpenFiles& files, Console& c, Keyboard& k, std::ostream& errors) {
           const BulletinCommand command{std::string(bulletin_file), std::string(bbs_command)};
           const RunOutcome outcome = run_bulletin(command, work_out_run_day(thursday),
                                                   location::bulletin_run, files, c, k);
@@ -171,7 +173,9 @@ class FailurePoints : public ::testing::Test {
     // buffers' worth of entries, the local heading and the trailer.
     ASSERT_NE(complete_.find("@X0B           Club night number 9"), std::string::npos);
     ASSERT_TRUE(complete_.ends_with(" \r\n \r\n" + std::string(bbs_command) + "\r\n"));
-    ASSERT_GT(complete_.size(), 4 * buffer_size);
+    if (GetParam() == small_buffer) {
+      ASSERT_GT(complete_.size(), 4 * small_buffer);
+    }
   }
 
   std::string complete_;
@@ -182,7 +186,7 @@ class FailurePoints : public ::testing::Test {
 // happens to make it: the header's calls come before any occasion file is
 // touched, the month file's own calls name the month file, and every other
 // call of the passes and the trailer is reported under local.dat.
-TEST_F(FailurePoints, EveryCallOfABulletinRunFailedWithEveryErrorEndsInItsPhasesReport) {
+TEST_P(FailurePoints, EveryCallOfABulletinRunFailedWithEveryErrorEndsInItsPhasesReport) {
   const std::size_t first_occasion_call =
       std::ranges::find_if(clean_log_, [](const Record& r) { return r.name == month_file; }) -
       clean_log_.begin();
@@ -254,7 +258,7 @@ TEST_F(FailurePoints, EveryCallOfABulletinRunFailedWithEveryErrorEndsInItsPhases
 
 // A second failure while the data-file report closes the files ends in the
 // general failure report, and the data-file report is not shown again.
-TEST_F(FailurePoints, ASecondFailureWhileAReportRunsEndsInTheGeneralReportOnce) {
+TEST_P(FailurePoints, ASecondFailureWhileAReportRunsEndsInTheGeneralReportOnce) {
   std::size_t pairs = 0;
   std::size_t report_failures = 0;
   for (std::size_t k = 1; k <= clean_log_.size(); ++k) {
@@ -295,6 +299,13 @@ TEST_F(FailurePoints, ASecondFailureWhileAReportRunsEndsInTheGeneralReportOnce) 
   RecordProperty("failing_pairs", static_cast<int>(pairs));
 }
 
+INSTANTIATE_TEST_SUITE_P(Buffers, FailurePoints,
+                         ::testing::Values(OpenFiles::default_buffer_size, small_buffer),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                           return info.param == small_buffer ? std::string("small")
+                                                             : std::string("default");
+                         });
+
 class AddFailurePoints : public ::testing::Test {
  protected:
   static constexpr std::string_view entry = "B0307     Ann Example";
@@ -313,7 +324,7 @@ class AddFailurePoints : public ::testing::Test {
       keyboard.terminal = false;
       keyboard.bytes = std::string(entry) + "\n";
     }
-    return end_like_the_program(fs, console, keyboard,
+    return end_like_the_program(fs, console, keyboard, OpenFiles::default_buffer_size,
                                 [](OpenFiles& files, Console& c, Keyboard& k, std::ostream&) {
                                   run_add_mode(c, k, files, location::add_mode);
                                   return true;
