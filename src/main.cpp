@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
   }
 
   TerminalConsole console(terminal, location::console_write);
-  TerminalKeyboard keyboard(location::keyboard_read, terminal.characters);
+  TerminalKeyboard keyboard(location::keyboard_read);
   PosixFileSystem file_system;
   OpenFiles files(file_system);
   int status = exit_success;

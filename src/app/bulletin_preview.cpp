@@ -57,9 +57,10 @@ void show_bulletin(const std::string& path, TerminalAbilities abilities) {
   ColourCodeRenderer renderer(colours);
   std::string shown;
   std::string written;  // shown, in the terminal's character set
+  const CharacterSet characters = locale_character_set();
   const auto write_shown = [&] {
     written.clear();
-    append_terminal_text(shown, abilities.characters, written);
+    append_terminal_text(shown, characters, written);
     write_all(STDOUT_FILENO, written);
   };
   char block[64 * 1024];

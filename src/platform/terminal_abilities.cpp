@@ -16,19 +16,10 @@ namespace {
 // The palette's 8 colours and their bright forms are what a bulletin uses.
 constexpr int fewest_colours = 8;
 
-CharacterSet locale_character_set() {
-  std::setlocale(LC_CTYPE, "");
-  const std::string_view codeset = nl_langinfo(CODESET);
-  // The converters are opened at their first use, not here: most runs never
-  // show a byte of CP437's upper half.
-  return codeset == "UTF-8" ? CharacterSet::utf8 : CharacterSet::bytes;
-}
-
 }  // namespace
 
 TerminalAbilities detect_terminal_abilities() {
   TerminalAbilities abilities;
-  abilities.characters = locale_character_set();
   abilities.is_terminal = isatty(STDOUT_FILENO) == 1;
   if (!abilities.is_terminal) return abilities;
   const std::optional<TerminfoEntry> entry = look_up_terminfo(STDOUT_FILENO);
@@ -38,6 +29,17 @@ TerminalAbilities detect_terminal_abilities() {
   const char* no_color = std::getenv("NO_COLOR");
   abilities.colour = entry->colours >= fewest_colours && (no_color == nullptr || *no_color == '\0');
   return abilities;
+}
+
+CharacterSet locale_character_set() {
+  static const CharacterSet characters = [] {
+    std::setlocale(LC_CTYPE, "");
+    const std::string_view codeset = nl_langinfo(CODESET);
+    // The converters are opened at their first use, not here: most runs
+    // never show a byte of CP437's upper half.
+    return codeset == "UTF-8" ? CharacterSet::utf8 : CharacterSet::bytes;
+  }();
+  return characters;
 }
 
 }  // namespace anscbbs

@@ -21,11 +21,14 @@ struct TerminalAbilities {
   bool is_terminal = false;  // standard output is a terminal
   TerminalControl control = TerminalControl::none;
   bool colour = false;  // full control, a terminal with colours, and NO_COLOR unset or empty
-  CharacterSet characters = CharacterSet::bytes;
 };
 
-// Also sets the C library's character type from the locale (LC_ALL,
-// LC_CTYPE, LANG), which the character set is read from.
 TerminalAbilities detect_terminal_abilities();
+
+// The terminal's character set, which is the locale's (LC_ALL, LC_CTYPE,
+// LANG): looked up at the first call, which also sets the C library's
+// character type from the locale, and the same from then on. A run that shows
+// no text (a bulletin run, as a rule) never loads the locale.
+CharacterSet locale_character_set();
 
 }  // namespace anscbbs

@@ -48,7 +48,7 @@ void TerminalConsole::set_up() {
 }
 
 void TerminalConsole::write(std::string_view text) {
-  const std::string shown = terminal_text(text, abilities_.characters);
+  const std::string shown = terminal_text(text, locale_character_set());
   if (!abilities_.is_terminal) {
     emit(shown);
     return;
@@ -66,7 +66,7 @@ void TerminalConsole::write(std::string_view text) {
 }
 
 void TerminalConsole::draw(std::string_view bytes, int column_after) {
-  emit(terminal_text(bytes, abilities_.characters));
+  emit(terminal_text(bytes, locale_character_set()));
   column_ = column_after;
 }
 

@@ -34,16 +34,12 @@ void TerminalKeyboard::fail(int error_number) const {
                 {"standard input", FailureCause::Step::using_it, error_number, {}});
 }
 
-TerminalKeyboard::TerminalKeyboard(Location read_at, CharacterSet characters)
-    : read_at_(read_at),
-      characters_(characters),
-      terminal_(isatty(STDIN_FILENO) == 1),
-      at_end_(!readable_input()),
-      decoder_(characters) {}
+TerminalKeyboard::TerminalKeyboard(Location read_at)
+    : read_at_(read_at), terminal_(isatty(STDIN_FILENO) == 1), at_end_(!readable_input()) {}
 
 void TerminalKeyboard::discard_typeahead() {
   if (terminal_) tcflush(STDIN_FILENO, TCIFLUSH);
-  decoder_ = KeyDecoder{characters_};
+  decoder_.reset();
 }
 
 TerminalKeyboard::Input TerminalKeyboard::next_input(
@@ -88,25 +84,27 @@ std::optional<unsigned char> TerminalKeyboard::read_byte() {
 }
 
 std::optional<Key> TerminalKeyboard::read_key() {
+  // Made at the first key: only then is the locale looked at.
+  if (!decoder_) decoder_.emplace(locale_character_set());
   for (;;) {
-    if (auto key = decoder_.take()) return key;
+    if (auto key = decoder_->take()) return key;
     // A lone Esc and the start of a sequence look alike until the next byte
     // comes, or does not come in time; a resize meanwhile waits its turn.
-    const bool in_sequence = decoder_.in_sequence();
+    const bool in_sequence = decoder_->in_sequence();
     const Input input = in_sequence ? next_input(KeyDecoder::lone_escape_timeout, Resizes::ignored)
                                     : next_input(std::nullopt, Resizes::reported);
     switch (input.arrival) {
       case Arrival::byte:
-        decoder_.feed(input.byte);
+        decoder_->feed(input.byte);
         break;
       case Arrival::resize:
         return Key{KeyKind::resized};
       case Arrival::timeout:
-        decoder_.time_passed(KeyDecoder::lone_escape_timeout);
+        decoder_->time_passed(KeyDecoder::lone_escape_timeout);
         break;
       case Arrival::end:
-        decoder_.time_passed(KeyDecoder::lone_escape_timeout);
-        if (auto key = decoder_.take()) return key;
+        decoder_->time_passed(KeyDecoder::lone_escape_timeout);
+        if (auto key = decoder_->take()) return key;
         return std::nullopt;
     }
   }

@@ -15,9 +15,9 @@ namespace anscbbs {
 class TerminalKeyboard final : public Keyboard {
  public:
   // A read that fails for a reason other than the input's end throws a
-  // Failure carrying read_at. Typed characters are decoded in the given
-  // character set.
-  TerminalKeyboard(Location read_at, CharacterSet characters);
+  // Failure carrying read_at. Typed characters are decoded in the locale's
+  // character set (locale_character_set).
+  explicit TerminalKeyboard(Location read_at);
 
   bool is_terminal() const override { return terminal_; }
   void discard_typeahead() override;
@@ -42,10 +42,9 @@ class TerminalKeyboard final : public Keyboard {
   [[noreturn]] void fail(int error_number) const;
 
   Location read_at_;
-  CharacterSet characters_;
   bool terminal_;
   bool at_end_;
-  KeyDecoder decoder_;
+  std::optional<KeyDecoder> decoder_;  // from the first key on
   std::optional<terminal_mode::RawInput> raw_;
 };
 
