@@ -117,6 +117,19 @@ class DebianPackageTest(unittest.TestCase):
             with self.subTest(relation=relation, other=other):
                 run(["dpkg", "--compare-versions", version, relation, other])
 
+    def test_depends_on_every_library_the_program_names(self):
+        # The libraries it is linked with, and the one it opens itself when a
+        # terminal is to be looked up, which dpkg-shlibdeps cannot see.
+        with open(os.path.join(self.tree, "usr/bin/anscbbs"), "rb") as f:
+            names = set(re.findall(rb"lib[a-z0-9_+]+\.so\.[0-9]+", f.read()))
+        self.assertIn(b"libtinfo.so.6", names)
+        depends = {relation.split()[0] for relation in self.field("Depends").split(", ")}
+        for name in sorted(names):
+            with self.subTest(library=name.decode()):
+                owners = run(["dpkg", "-S", "*/" + name.decode()]).stdout.decode()
+                packages = {line.split(":")[0] for line in owners.splitlines()}
+                self.assertTrue(packages & depends, f"{packages} not among {depends}")
+
     def test_holds_exactly_its_files(self):
         listing = run(["dpkg-deb", "-c", self.deb]).stdout.decode().splitlines()
         files, modes = set(), {}
