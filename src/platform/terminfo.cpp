@@ -13,7 +13,8 @@ namespace {
 
 // The library is opened only when a terminal is to be looked up, not linked:
 // a run from cron or a unit, with no terminal, then does not pay for loading
-// it. ANSCBBS_TINFO_SONAME is the name the build found it under.
+// it. ANSCBBS_TINFO_SONAME is the name the build found it under. Once open it
+// stays, as a linked library would: what it keeps for itself stays its own.
 class Terminfo {
  public:
   Terminfo() : handle_(dlopen(ANSCBBS_TINFO_SONAME, RTLD_LAZY | RTLD_LOCAL)) {
@@ -21,9 +22,6 @@ class Terminfo {
     usable_ = take(setupterm_, "setupterm") && take(set_curterm_, "set_curterm") &&
               take(del_curterm_, "del_curterm") && take(tigetstr_, "tigetstr") &&
               take(tigetflag_, "tigetflag") && take(tigetnum_, "tigetnum");
-  }
-  ~Terminfo() {
-    if (handle_ != nullptr) dlclose(handle_);
   }
   Terminfo(const Terminfo&) = delete;
   Terminfo& operator=(const Terminfo&) = delete;
@@ -52,7 +50,7 @@ class Terminfo {
   int number(const char* name) const { return tigetnum_(name); }
 
   // setupterm's entry is left current for the curses functions, which this
-  // program does not use: it goes before the library does.
+  // program does not use.
   void unload() {
     if (loaded_) del_curterm_(set_curterm_(nullptr));
     loaded_ = false;
@@ -79,7 +77,7 @@ class Terminfo {
 }  // namespace
 
 std::optional<TerminfoEntry> look_up_terminfo(int descriptor) {
-  Terminfo terminfo;
+  static Terminfo terminfo;
   if (!terminfo.usable() || !terminfo.load(descriptor)) return std::nullopt;
   TerminfoEntry answers;
   // "gn" marks an entry that describes no real terminal (dumb, unknown),
