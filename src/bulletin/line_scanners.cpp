@@ -335,6 +335,13 @@ unsigned nul_mask16(__m128i bytes) {
 }
 
 const char* skip_nuls_sse2(const char* first, const char* last) {
+  // Four vectors at a time while they are all 00h: a long run goes at the
+  // speed of memory.
+  for (; last - first >= 64; first += 64) {
+    const __m128i any = _mm_or_si128(_mm_or_si128(load16(first), load16(first + 16)),
+                                     _mm_or_si128(load16(first + 32), load16(first + 48)));
+    if (nul_mask16(any) != 0xFFFFu) break;
+  }
   for (; last - first >= 16; first += 16) {
     const unsigned others = ~nul_mask16(load16(first)) & 0xFFFFu;
     if (others != 0) return first + std::countr_zero(others);

@@ -79,11 +79,12 @@ bool OccasionLineCutter::feed(std::string_view block, Sink&& on_line) {
     if (found == last) break;
     const char c = *found;
     if (c == '\0') {
-      // The rest of the line in this block is carried without its 00h bytes
-      // in one pass, however many there are.
+      // A run of 00h bytes is passed over whole; the rest of the line in
+      // this block is carried without its 00h bytes, however many there are.
       carry(start, found);
-      start = next = find_line_end_or_mark(found, last);
-      carry_without_nuls(found, next);
+      const char* const after_run = skip_nuls(found, last);
+      start = next = find_line_end_or_mark(after_run, last);
+      carry_without_nuls(after_run, next);
       continue;
     }
     if (c == '\x1A') {
