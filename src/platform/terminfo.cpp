@@ -2,19 +2,26 @@
 
 #include <dlfcn.h>
 
-// curses.h and term.h define every capability's name as a macro (columns, lines, bell),
-// so it stays in this file alone.
-#include <curses.h>
-#include <term.h>
-
 namespace anscbbs {
 
 namespace {
 
+// The terminfo calls of X/Open Curses, as libtinfo exports them; the build
+// needs no curses headers for them. A terminal's entry is only ever passed on.
+struct TerminalEntry;
+using SetupTerm = int (*)(const char* term, int descriptor, int* error);
+using SetCurTerm = TerminalEntry* (*)(TerminalEntry* entry);
+using DelCurTerm = int (*)(TerminalEntry* entry);
+using TigetStr = char* (*)(const char* name);
+using TigetFlag = int (*)(const char* name);
+using TigetNum = int (*)(const char* name);
+constexpr int ok = 0;
+
 // The library is opened only when a terminal is to be looked up, not linked:
 // a run from cron or a unit, with no terminal, then does not pay for loading
-// it. ANSCBBS_TINFO_SONAME is the name the build found it under. Once open it
-// stays, as a linked library would: what it keeps for itself stays its own.
+// it. ANSCBBS_TINFO_SONAME is the name of the library's binary interface
+// (libtinfo.so.6 for ncurses 6). Once open it stays, as a linked library
+// would: what it keeps for itself stays its own.
 class Terminfo {
  public:
   Terminfo() : handle_(dlopen(ANSCBBS_TINFO_SONAME, RTLD_LAZY | RTLD_LOCAL)) {
@@ -33,7 +40,7 @@ class Terminfo {
   // from writing its own message.
   bool load(int descriptor) {
     int error = 0;
-    loaded_ = setupterm_(nullptr, descriptor, &error) == OK;
+    loaded_ = setupterm_(nullptr, descriptor, &error) == ok;
     return loaded_;
   }
 
@@ -66,12 +73,12 @@ class Terminfo {
   void* handle_;
   bool usable_ = false;
   bool loaded_ = false;
-  decltype(&::setupterm) setupterm_ = nullptr;
-  decltype(&::set_curterm) set_curterm_ = nullptr;
-  decltype(&::del_curterm) del_curterm_ = nullptr;
-  decltype(&::tigetstr) tigetstr_ = nullptr;
-  decltype(&::tigetflag) tigetflag_ = nullptr;
-  decltype(&::tigetnum) tigetnum_ = nullptr;
+  SetupTerm setupterm_ = nullptr;
+  SetCurTerm set_curterm_ = nullptr;
+  DelCurTerm del_curterm_ = nullptr;
+  TigetStr tigetstr_ = nullptr;
+  TigetFlag tigetflag_ = nullptr;
+  TigetNum tigetnum_ = nullptr;
 };
 
 }  // namespace
