@@ -66,13 +66,6 @@ int print_information(std::string_view text) {
   }
 }
 
-// The clock's day as it stands, for counting --date's relative days from;
-// a run refuses a year outside 1 to 9999 (date_from_clock).
-anscbbs::Date clock_day(std::chrono::year_month_day today) {
-  return {static_cast<int>(today.year()), static_cast<int>(unsigned{today.month()}),
-          static_cast<int>(unsigned{today.day()})};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,7 +81,9 @@ int main(int argc, char** argv) {
   const std::chrono::year_month_day clock = local_today();
   ProgramOptions options;
   try {
-    options = parse_program_options(arguments, clock_day(clock));
+    // --date's relative days count from the clock's day as it stands; a run
+    // refuses a year outside 1 to 9999 (date_from_clock).
+    options = parse_program_options(arguments, calendar_date(clock));
   } catch (const OptionError& error) {
     complain(error.what());
     std::fputs(std::string(try_help_line).c_str(), stderr);

@@ -25,11 +25,6 @@ namespace {
 
 using Step = FailureCause::Step;
 
-[[noreturn]] void fail(int error_number, Location where, std::string_view file, Step step) {
-  throw Failure(failure_text_for_error(error_number), where,
-                {std::string(file), step, error_number, {}});
-}
-
 // A failure the system gave no fitting errno for: the failure text of the
 // errno the old system would have met, and the reason in words.
 [[noreturn]] void fail_because(int error_number, std::string_view reason, Location where,
@@ -61,13 +56,13 @@ int try_open(const std::string& path, int flags) {
 
 int open_now(const std::string& path, int flags, Location where, std::string_view given) {
   const int fd = try_open(path, flags);
-  if (fd < 0) fail(errno, where, given, Step::opening);
+  if (fd < 0) fail_with_error(errno, where, given, Step::opening);
   return fd;
 }
 
 [[noreturn]] void close_and_fail(int fd, int error_number, Location where, std::string_view given) {
   ::close(fd);
-  fail(error_number, where, given, Step::opening);
+  fail_with_error(error_number, where, given, Step::opening);
 }
 
 [[noreturn]] void close_and_fail_because(int fd, int error_number, std::string_view reason,
@@ -247,7 +242,7 @@ AppendingFile PosixFileSystem::open_for_appending(std::string_view path, AppendM
     fd = try_open(resolved, O_WRONLY | O_CREAT);
     readable = false;
   }
-  if (fd < 0) fail(errno, where, path, Step::opening);
+  if (fd < 0) fail_with_error(errno, where, path, Step::opening);
   if (mode == AppendMode::whole_lines &&
       lock_within(fd, LOCK_EX, lock_wait_limit) == Locked::timed_out) {
     close_and_fail_because(fd, EWOULDBLOCK, held_locked, where, path);
@@ -304,7 +299,7 @@ std::size_t PosixFileSystem::read(FileHandle file, std::span<char> into, Locatio
   try {
     return read_some(file, into);
   } catch (const std::system_error& error) {
-    fail(error.code().value(), where, name_of(file), Step::using_it);
+    fail_with_error(error.code().value(), where, name_of(file), Step::using_it);
   }
 }
 
@@ -331,7 +326,7 @@ void PosixFileSystem::write(FileHandle file, std::span<const char> bytes, Locati
     write_all(file, data);
   } catch (const std::system_error& error) {
     undo_append(file);
-    fail(error.code().value(), where, name_of(file), Step::using_it);
+    fail_with_error(error.code().value(), where, name_of(file), Step::using_it);
   }
 }
 
@@ -340,7 +335,7 @@ void PosixFileSystem::sync(FileHandle file, Location where) {
     return;  // EINVAL: cannot sync a device
   const int error_number = errno;
   undo_append(file);
-  fail(error_number, where, name_of(file), Step::using_it);
+  fail_with_error(error_number, where, name_of(file), Step::using_it);
 }
 
 void PosixFileSystem::close(FileHandle file, Location where) {
@@ -349,7 +344,7 @@ void PosixFileSystem::close(FileHandle file, Location where) {
   names_.erase(file);
   // The descriptor is released even when close reports an error; retrying
   // could close a descriptor opened meanwhile.
-  if (::close(file) != 0 && errno != EINTR) fail(errno, where, name, Step::using_it);
+  if (::close(file) != 0 && errno != EINTR) fail_with_error(errno, where, name, Step::using_it);
 }
 
 std::string PosixFileSystem::name_of(FileHandle file) const {

@@ -40,4 +40,10 @@ std::string_view failure_text_for_error(int error_number) {
   }
 }
 
+void fail_with_error(int error_number, Location where, std::string_view subject,
+                     FailureCause::Step step) {
+  throw Failure(failure_text_for_error(error_number), where,
+                {std::string(subject), step, error_number, {}});
+}
+
 }  // namespace anscbbs

@@ -29,8 +29,8 @@ void TerminalConsole::emit(std::string_view bytes) {
   try {
     write_all(STDOUT_FILENO, bytes);
   } catch (const std::system_error& error) {
-    throw Failure(failure_text_for_error(error.code().value()), write_at_,
-                  {"standard output", FailureCause::Step::using_it, error.code().value(), {}});
+    fail_with_error(error.code().value(), write_at_, "standard output",
+                    FailureCause::Step::using_it);
   }
 }
 

@@ -30,8 +30,7 @@ bool input_is_gone(int error_number) {
 }  // namespace
 
 void TerminalKeyboard::fail(int error_number) const {
-  throw Failure(failure_text_for_error(error_number), read_at_,
-                {"standard input", FailureCause::Step::using_it, error_number, {}});
+  fail_with_error(error_number, read_at_, "standard input", FailureCause::Step::using_it);
 }
 
 TerminalKeyboard::TerminalKeyboard(Location read_at)

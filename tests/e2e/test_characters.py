@@ -31,6 +31,14 @@ def bells(term):
     return term.raw.count(b"\x07")
 
 
+def enter_and_read(test_case, term, folder):
+    """Enter ends the line: the confirmation, exit 0, and what local.dat holds."""
+    term.type_keys("enter")
+    term.wait_for(CONFIRMATION, timeout=10)
+    test_case.assertEqual(term.wait_exit(), 0)
+    return folder.read("local.dat")
+
+
 class Utf8TypingTest(unittest.TestCase):
 
     def test_typed_characters_are_shown_and_stored_in_cp437(self):
@@ -41,11 +49,8 @@ class Utf8TypingTest(unittest.TestCase):
         self.assertEqual(term.row(23), text)
         self.assertEqual(term.cursor(), (23, len(text) + 1))
         self.assertEqual(bells(term), 0)
-        term.type_keys("enter")
-        term.wait_for(CONFIRMATION)
-        self.assertEqual(term.wait_exit(), 0)
         stored = b"S0305     M\x81ller " + bytes(b for _, b in TYPED)
-        self.assertEqual(folder.read("local.dat"), stored + b"\r\n")
+        self.assertEqual(enter_and_read(self, term, folder), stored + b"\r\n")
 
     def test_a_character_cp437_lacks_is_refused_with_one_bell(self):
         folder = screen.TempFolder(self)
@@ -56,10 +61,7 @@ class Utf8TypingTest(unittest.TestCase):
         self.assertEqual(bells(term), 2)
         type_text(term, "b")
         self.assertEqual(term.row(23), "B0101     ab")
-        term.type_keys("enter")
-        term.wait_for(CONFIRMATION)
-        self.assertEqual(term.wait_exit(), 0)
-        self.assertEqual(folder.read("local.dat"), b"B0101     ab\r\n")
+        self.assertEqual(enter_and_read(self, term, folder), b"B0101     ab\r\n")
 
     def test_a_character_split_across_writes_is_decoded_whole(self):
         folder = screen.TempFolder(self)
@@ -71,10 +73,7 @@ class Utf8TypingTest(unittest.TestCase):
                 term.settle(quiet=0.2)
         self.assertEqual(term.row(23), "╔é")
         self.assertEqual(bells(term), 0)
-        term.type_keys("enter")
-        term.wait_for(CONFIRMATION)
-        self.assertEqual(term.wait_exit(), 0)
-        self.assertEqual(folder.read("local.dat"), b"\xC9\x82\r\n")
+        self.assertEqual(enter_and_read(self, term, folder), b"\xC9\x82\r\n")
 
     def test_backspace_removes_the_whole_character(self):
         folder = screen.TempFolder(self)
@@ -87,10 +86,7 @@ class Utf8TypingTest(unittest.TestCase):
         term.type_keys("left")
         type_text(term, "ß")
         self.assertEqual(term.row(23), "Sß")
-        term.type_keys("enter")
-        term.wait_for(CONFIRMATION)
-        self.assertEqual(term.wait_exit(), 0)
-        self.assertEqual(folder.read("local.dat"), b"S\xE1\r\n")
+        self.assertEqual(enter_and_read(self, term, folder), b"S\xE1\r\n")
 
     def test_a_long_line_of_accents_never_climbs_over_the_help_screen(self):
         folder = screen.TempFolder(self)
@@ -117,10 +113,7 @@ class Utf8TypingTest(unittest.TestCase):
         term.send("ü".encode())
         term.settle()
         self.assertEqual(bells(term), 1)
-        term.type_keys("enter")
-        term.wait_for(CONFIRMATION, timeout=10)
-        self.assertEqual(term.wait_exit(), 0)
-        self.assertEqual(folder.read("local.dat"), b"\x82" * 255 + b"\r\n")
+        self.assertEqual(enter_and_read(self, term, folder), b"\x82" * 255 + b"\r\n")
 
 
 class CLocaleTest(unittest.TestCase):
@@ -132,10 +125,7 @@ class CLocaleTest(unittest.TestCase):
         term.type_keys(b"S", b"\x82", "\xc3\xa9".encode("latin-1"))
         term.settle()
         self.assertIn(b"S\x82\xc3\xa9", bytes(term.raw[before:]))
-        term.type_keys("enter")
-        term.wait_for(CONFIRMATION)
-        self.assertEqual(term.wait_exit(), 0)
-        self.assertEqual(folder.read("local.dat"), b"S\x82\xc3\xa9\r\n")
+        self.assertEqual(enter_and_read(self, term, folder), b"S\x82\xc3\xa9\r\n")
 
 
 class PreviewCharactersTest(unittest.TestCase):

@@ -108,15 +108,19 @@ class NightlyTest(unittest.TestCase):
                 f.write(self.localised(read(name)))
         return units
 
-    @unittest.skipUnless(shutil.which("systemd-analyze"), "systemd-analyze is not installed")
-    def test_template_units_verify_and_are_sandboxed(self):
-        units = self.unit_folder(["anscbbs@.service", "anscbbs@.timer"])
-        result = subprocess.run(
-            ["systemd-analyze", "verify", "--man=no", "./anscbbs@bbs.service", "./anscbbs@bbs.timer"],
-            cwd=units, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+    def assert_units_verify(self, units, names):
+        """systemd-analyze verify finds nothing to say of the units."""
+        result = subprocess.run(["systemd-analyze", "verify", "--man=no", *names],
+                                cwd=units, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                timeout=60)
         ours = [line for line in result.stdout.decode().splitlines() if "anscbbs" in line]
         self.assertEqual(ours, [])
         self.assertEqual(result.returncode, 0, result.stdout.decode())
+
+    @unittest.skipUnless(shutil.which("systemd-analyze"), "systemd-analyze is not installed")
+    def test_template_units_verify_and_are_sandboxed(self):
+        units = self.unit_folder(["anscbbs@.service", "anscbbs@.timer"])
+        self.assert_units_verify(units, ["./anscbbs@bbs.service", "./anscbbs@bbs.timer"])
 
         result = subprocess.run(
             ["systemd-analyze", "security", "--offline=true", "--no-pager",
@@ -154,12 +158,7 @@ class NightlyTest(unittest.TestCase):
     @unittest.skipUnless(shutil.which("systemd-analyze"), "systemd-analyze is not installed")
     def test_units_verify(self):
         units = self.unit_folder(["anscbbs.service", "anscbbs.timer"])
-        result = subprocess.run(
-            ["systemd-analyze", "verify", "--man=no", "anscbbs.service", "anscbbs.timer"],
-            cwd=units, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
-        ours = [line for line in result.stdout.decode().splitlines() if "anscbbs" in line]
-        self.assertEqual(ours, [])
-        self.assertEqual(result.returncode, 0, result.stdout.decode())
+        self.assert_units_verify(units, ["anscbbs.service", "anscbbs.timer"])
 
     def test_service_command(self):
         service = unit_settings(self.localised(read("anscbbs.service")))["Service"]
