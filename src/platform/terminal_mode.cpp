@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <string_view>
@@ -202,11 +203,17 @@ RawInput::RawInput() {
   // Output processing stays on, so "\n" still returns to column 1.
   raw_settings.c_cc[VMIN] = 1;
   raw_settings.c_cc[VTIME] = 0;
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw_settings) == 0) raw_active = 1;
+  // Marked before the change: a signal that lands just after it, before the
+  // next statement, must find the settings to put back. One that lands just
+  // before it puts back the settings the terminal still has.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  raw_active = 1;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw_settings) != 0) raw_active = 0;
 }
 
 RawInput::~RawInput() {
   if (!raw_active) return;
+  // Unmarked only once the settings are back, for the same reason.
   tcsetattr(STDIN_FILENO, leave_raw_mode, &saved_settings);
   raw_active = 0;
 }

@@ -39,6 +39,12 @@ if pid == 0:
     for s in (signal.SIGTTOU, signal.SIGPIPE, signal.SIGXFSZ, signal.SIGINT):
         signal.signal(s, signal.SIG_DFL)
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # no core files from the fault signals
+    preload = os.environ.pop("PRELOAD_INTO_PROGRAM", None)
+    if preload:
+        os.environ["LD_PRELOAD"] = preload
+        # A sanitized program wants its runtime first among the libraries.
+        asan = os.environ.get("ASAN_OPTIONS")
+        os.environ["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "verify_asan_link_order=0"
     os.execv(sys.argv[1], sys.argv[1:])
 os.setpgid(pid, pid)
 os.tcsetpgrp(0, pid)
@@ -78,6 +84,11 @@ ENDING_SIGNALS = [
 ]
 
 
+# Preloaded into the program, it raises the signal ANSCBBS_RAISE_ON_RAW_MODE
+# names the moment the terminal has been made raw.
+RAISE_ON_RAW_MODE = os.environ.get("ANSCBBS_RAISE_ON_RAW_MODE_LIBRARY")
+
+
 def marker(raw, tag):
     m = re.search(re.escape(tag.encode()) + rb" <([^>]*)>", raw)
     return m.group(1).decode() if m else None
@@ -105,7 +116,9 @@ def last_sgr(data):
 class Run:
     """The program under the launcher, in one of the two situations."""
 
-    def __init__(self, test, situation):
+    def __init__(self, test, situation, raise_on_raw_mode=None):
+        """raise_on_raw_mode: a signal the program gets the moment it has made
+        the terminal raw, instead of the test's own kill once it is waiting."""
         self.test, self.situation = test, situation
         self.folder = screen.TempFolder(test)
         self.folder.write("local.dat", OLD_LOCAL)
@@ -116,10 +129,16 @@ class Run:
             args = [DATE, "nodir/out.txt", "runbbs"]
         else:
             args = ["add"]
+        env = {}
+        if raise_on_raw_mode is not None:
+            env = {"PRELOAD_INTO_PROGRAM": RAISE_ON_RAW_MODE,
+                   "ANSCBBS_RAISE_ON_RAW_MODE": str(int(raise_on_raw_mode))}
         self.term = screen.terminal(test, ["-c", LAUNCHER, screen.BINARY, *args],
-                                    cwd=self.folder.path, program="/usr/bin/python3")
+                                    cwd=self.folder.path, program="/usr/bin/python3", env=env)
         self.term.wait_for_raw(b"PID <")
         self.pid = int(marker(bytes(self.term.raw), "PID"))
+        if raise_on_raw_mode is not None:
+            return
         if situation == "report":
             self.term.wait_for("Press any key...")
         elif situation == "general":
@@ -176,6 +195,25 @@ class KillingSignals(unittest.TestCase):
                     run.check_settings(raw)
                     output = Run.program_output(raw, "KILLED")
                     self.assertIn(b"\x1b[0;93;44m", output)
+                    self.assertEqual(last_sgr(output), b"0", "colours reset after the kill")
+                    run.check_files(line_added=False)
+
+
+class SignalAsRawModeBegins(unittest.TestCase):
+    """A signal between the change to raw mode and the program's next
+    statement: the settings must be put back all the same."""
+
+    @unittest.skipUnless(RAISE_ON_RAW_MODE, "needs the preloaded library that raises the signal")
+    def test_signal_the_moment_the_terminal_is_raw(self):
+        for situation in WAITS:
+            for name in ("SIGTERM", "SIGHUP"):
+                with self.subTest(situation=situation, signal=name):
+                    number = getattr(signal, name)
+                    run = Run(self, situation, raise_on_raw_mode=number)
+                    raw = run.finish()
+                    self.assertEqual(marker(raw, "KILLED"), str(number), run.term.dump())
+                    run.check_settings(raw)
+                    output = Run.program_output(raw, "KILLED")
                     self.assertEqual(last_sgr(output), b"0", "colours reset after the kill")
                     run.check_files(line_added=False)
 
