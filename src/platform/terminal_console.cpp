@@ -107,12 +107,13 @@ int TerminalConsole::columns() const {
 void TerminalConsole::finish() {
   if (!colours_set_) return;
   colours_set_ = false;
-  terminal_mode::set_colours_on_signal(terminal_mode::ColoursOnSignal::untouched);
   try {
     emit(terminal_sequence::reset_colours);
   } catch (const Failure&) {
     // Nothing is left to tell the user with.
   }
+  // Unmarked only once the reset is out: a signal before then resets them.
+  terminal_mode::set_colours_on_signal(terminal_mode::ColoursOnSignal::untouched);
 }
 
 }  // namespace anscbbs
