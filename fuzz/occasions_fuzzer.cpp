@@ -52,6 +52,9 @@ constexpr std::array<std::string_view, 5> error_texts = {
     "Path not found", "Path/File access error", "Disk full", "Device I/O error", "Too many files"};
 constexpr std::string_view bulletin_path = "out.txt";
 constexpr std::string_view earlier_bulletin = "the bulletin of an earlier day";
+// The two blank lines and the BBS command line. An occasion's text may end
+// in the command line itself; no entry line is a lone blank.
+constexpr std::string_view whole_trailer = " \r\n \r\nRUNBBS /N\r\n";
 
 using fuzzing::check;
 using fuzzing::check_cutter;
@@ -192,11 +195,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(clean.bulletin.starts_with(header), "the header comes first");
   if (clean.completed) {
     check(clean.console.empty(), "a complete run shows nothing");
-    check(clean.bulletin.ends_with(" \r\n \r\nRUNBBS /N\r\n"),
-          "a complete run ends in the trailer");
+    check(clean.bulletin.ends_with(whole_trailer), "a complete run ends in the trailer");
   } else {
     check(is_data_file_report(clean.console, month_name), "the data-file report");
-    check(!clean.bulletin.ends_with("RUNBBS /N\r\n"), "no trailer after a failure");
+    check(!clean.bulletin.ends_with(whole_trailer), "no trailer after a failure");
   }
   if (c.month_absent) {
     check(clean.console.starts_with("Data file: " + month_name), "the absent month file named");
