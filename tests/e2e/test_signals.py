@@ -169,6 +169,20 @@ class Run:
             t.assertEqual(self.folder.listing(), ["local.dat"])
             t.assertFalse(os.path.exists(os.path.join(self.folder.path, "out.txt")))
 
+    def check_killed(self, signal_number):
+        """Read to the end: the program died by the signal itself and left the
+        terminal's settings as they were, its colours reset, and the files
+        untouched."""
+        t = self.test
+        raw = self.finish()
+        t.assertEqual(marker(raw, "KILLED"), str(signal_number),
+                      f"death by the signal itself\n{self.term.dump()}")
+        self.check_settings(raw)
+        output = Run.program_output(raw, "KILLED")
+        t.assertIn(b"\x1b[0;93;44m", output)
+        t.assertEqual(last_sgr(output), b"0", "colours reset after the kill")
+        self.check_files(line_added=False)
+
     def check_settings(self, raw):
         before, after = marker(raw, "BEFORE"), marker(raw, "AFTER")
         self.test.assertIsNotNone(before, raw)
@@ -189,14 +203,7 @@ class KillingSignals(unittest.TestCase):
                     number = getattr(signal, name)
                     run = Run(self, situation)
                     run.kill(number)
-                    raw = run.finish()
-                    self.assertEqual(marker(raw, "KILLED"), str(number),
-                                     "death by the signal itself")
-                    run.check_settings(raw)
-                    output = Run.program_output(raw, "KILLED")
-                    self.assertIn(b"\x1b[0;93;44m", output)
-                    self.assertEqual(last_sgr(output), b"0", "colours reset after the kill")
-                    run.check_files(line_added=False)
+                    run.check_killed(number)
 
 
 class SignalAsRawModeBegins(unittest.TestCase):
@@ -209,13 +216,7 @@ class SignalAsRawModeBegins(unittest.TestCase):
             for name in ("SIGTERM", "SIGHUP"):
                 with self.subTest(situation=situation, signal=name):
                     number = getattr(signal, name)
-                    run = Run(self, situation, raise_on_raw_mode=number)
-                    raw = run.finish()
-                    self.assertEqual(marker(raw, "KILLED"), str(number), run.term.dump())
-                    run.check_settings(raw)
-                    output = Run.program_output(raw, "KILLED")
-                    self.assertEqual(last_sgr(output), b"0", "colours reset after the kill")
-                    run.check_files(line_added=False)
+                    Run(self, situation, raise_on_raw_mode=number).check_killed(number)
 
 
 class StopAndContinue(unittest.TestCase):
