@@ -11,8 +11,10 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/bulletin_preview.h"
@@ -125,10 +127,11 @@ int main(int argc, char** argv) {
   const Mode mode = choose_mode(tail);
   // A bulletin run that cannot be sound is refused before the screen or any
   // file is touched.
+  std::optional<BulletinCommand> command;
   std::optional<RunDay> day;
   if (mode == Mode::bulletin) {
-    const BulletinCommand command = split_command_tail(tail);
-    if (const auto occasion_file = occasion_file_named_by(command.output_path)) {
+    command = split_command_tail(tail);
+    if (const auto occasion_file = occasion_file_named_by(command->output_path)) {
       complain("refusing to write the bulletin into the occasion file " + quoted(*occasion_file) +
                ": it would be emptied");
       return exit_usage_error;
@@ -149,6 +152,14 @@ int main(int argc, char** argv) {
   // Told on standard error once the screen is done with.
   std::optional<FailureCause> data_file_failure;
   bool created_local_file = false;
+  // What went wrong outside the failure trap, reported like a failure of the
+  // system rather than left to abort with the terminal raw.
+  auto report_unexpected = [&](std::string what) {
+    general_failure_report(Failure(failure_text::device_io_error, location::unexpected_failure,
+                                   {"", FailureCause::Step::using_it, 0, std::move(what)}),
+                           console, keyboard, files, standard_error());
+    status = exit_failure;
+  };
   try {
     console.set_up();
     switch (mode) {
@@ -173,8 +184,8 @@ int main(int argc, char** argv) {
         console.end_line();
         break;
       case Mode::bulletin: {
-        const RunOutcome outcome = run_bulletin(split_command_tail(tail), *day,
-                                                location::bulletin_run, files, console, keyboard);
+        const RunOutcome outcome =
+            run_bulletin(*command, *day, location::bulletin_run, files, console, keyboard);
         if (outcome.ending == RunOutcome::Ending::data_file_failure) {
           data_file_failure = outcome.cause;
           status = exit_failure;
@@ -197,19 +208,10 @@ int main(int argc, char** argv) {
     complain(refusal.what());
     status = exit_failure;
   } catch (const std::bad_alloc&) {
-    // Memory run out outside the failure trap: reported like a failure of
-    // the system, rather than left to abort with the terminal raw.
-    general_failure_report(Failure(failure_text::device_io_error, location::unexpected_failure,
-                                   {"", FailureCause::Step::using_it, 0, "memory exhausted"}),
-                           console, keyboard, files, standard_error());
-    status = exit_failure;
+    report_unexpected("memory exhausted");
   } catch (const std::exception& error) {
     // A fault of the program's own, told as such after the report.
-    general_failure_report(Failure(failure_text::device_io_error, location::unexpected_failure,
-                                   {"", FailureCause::Step::using_it, 0,
-                                    std::string("internal error: ") + error.what()}),
-                           console, keyboard, files, standard_error());
-    status = exit_failure;
+    report_unexpected(std::string("internal error: ") + error.what());
   }
   console.finish();
   return status;
