@@ -35,7 +35,11 @@ signal.signal(signal.SIGTTOU, signal.SIG_IGN)
 settings("BEFORE")
 pid = os.fork()
 if pid == 0:
+    # The child takes its own group and the terminal itself, before exec: a
+    # parent that did either could find the program already running (setpgid
+    # then fails with EACCES) or already ended.
     os.setpgid(0, 0)
+    os.tcsetpgrp(0, os.getpid())
     for s in (signal.SIGTTOU, signal.SIGPIPE, signal.SIGXFSZ, signal.SIGINT):
         signal.signal(s, signal.SIG_DFL)
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # no core files from the fault signals
@@ -46,8 +50,6 @@ if pid == 0:
         asan = os.environ.get("ASAN_OPTIONS")
         os.environ["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "verify_asan_link_order=0"
     os.execv(sys.argv[1], sys.argv[1:])
-os.setpgid(pid, pid)
-os.tcsetpgrp(0, pid)
 print("PID <%d>" % pid, flush=True)
 while True:
     _, status = os.waitpid(pid, os.WUNTRACED)
