@@ -6,9 +6,11 @@ folder of a manual build; the example folder from $ANSCBBS_EXAMPLES.
 """
 
 import os
+import platform
 import re
 import shlex
 import subprocess
+import termios
 import tempfile
 import time
 
@@ -52,7 +54,17 @@ KEY = {
     "ctrl-c": "\x03",
 }
 
-DEFAULT_TIMEOUT = 5.0
+# How long a wait for something the program must show may take: long, since
+# the tests run side by side, sanitized, on as few as two cores; a wait that
+# succeeds ends as soon as it sees what it waits for.
+DEFAULT_TIMEOUT = 20.0
+
+# The system calls a program sits in while it waits for input, as
+# /proc/PID/syscall numbers them: read, poll, select, pselect6, ppoll.
+_INPUT_WAITS = {
+    "x86_64": {"0", "7", "23", "270", "271"},
+    "aarch64": {"63", "72", "73"},
+}[platform.machine()]
 
 _CSI = re.compile(rb"\x1b\[[0-9;?]*[ -/]*[@-~]")
 _STTY_LINE = re.compile(rb"(?m)^([0-9a-f]+(?::[0-9a-f]+){20,})\r?$")
@@ -259,6 +271,44 @@ class Terminal:
                 return
             if len(self.raw) == before:
                 return
+
+    def _processes(self):
+        """The pty's first process and all its descendants."""
+        children = {}
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    with open(f"/proc/{entry}/stat") as f:
+                        parent = int(f.read().rsplit(")", 1)[1].split()[1])
+                except (OSError, IndexError, ValueError):
+                    continue
+                children.setdefault(parent, []).append(int(entry))
+        found, todo = [], [self.child.pid]
+        while todo:
+            pid = todo.pop()
+            found.append(pid)
+            todo.extend(children.get(pid, []))
+        return found
+
+    def _waiting_for_input(self):
+        for pid in self._processes():
+            try:
+                with open(f"/proc/{pid}/syscall") as f:
+                    fields = f.read().split()
+            except OSError:
+                continue
+            if fields and fields[0] in _INPUT_WAITS:
+                return True
+        return False
+
+    def wait_for_key_wait(self, timeout=DEFAULT_TIMEOUT):
+        """Wait until the terminal is raw and a process on it sits waiting for
+        input: past any pause and dropped typeahead before a wait for a key,
+        so that a key sent now is the one the program reads, and unechoed."""
+        def waiting():
+            lflag = termios.tcgetattr(self.child.child_fd)[3]
+            return not lflag & (termios.ICANON | termios.ECHO) and self._waiting_for_input()
+        self._poll(waiting, timeout, "the wait for a key")
 
     # The screen.
 

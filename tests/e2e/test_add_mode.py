@@ -50,6 +50,7 @@ def start_add(test, folder, args=("add",), settle=True):
     term.wait_for(HELP[-1])
     if settle:
         term.settle()
+        term.wait_for_key_wait()
     return term
 
 
@@ -127,6 +128,8 @@ class LineEditorTest(unittest.TestCase):
             runs.append((name, folder, start_add(self, folder, settle=False), keys, line, position,
                          bell_count))
         terminals = [run[2] for run in runs]
+        for term in terminals:
+            term.wait_for_key_wait()
         screen.settle_all(terminals)
         screen.type_keys_in_parallel([(run[2], run[3]) for run in runs])
         screen.settle_all(terminals)
@@ -236,6 +239,7 @@ class TerminalStateTest(unittest.TestCase):
                                   f'{screen.LEFTOVER_PROBE}', cwd=folder.path)
         term.wait_for(HELP[-1])
         term.settle()
+        term.wait_for_key_wait()
         return term
 
     def finish(self, term, status):
@@ -272,6 +276,7 @@ class TerminalStateTest(unittest.TestCase):
         self.assertTrue(term.is_yellow_on_blue(24, 1))
         time.sleep(0.5)
         self.assertNotIn(b"RC=", term.raw, "the program did not wait for a key")
+        term.wait_for_key_wait()
         term.send("x")
         raw = self.finish(term, 0)
         self.assertNotIn(CONFIRMATION.encode(), raw)
@@ -294,6 +299,8 @@ class BreakTest(unittest.TestCase):
             folder = screen.TempFolder(self)
             folder.write("local.dat", crlf("B0101     Old"))
             runs.append((name, folder, start_add(self, folder, settle=False), keys, row, shown))
+        for run in runs:
+            run[2].wait_for_key_wait()
         screen.settle_all([run[2] for run in runs])
         screen.type_keys_in_parallel([(run[2], run[3] + ["ctrl-c"]) for run in runs])
         for name, folder, term, keys, row, shown in runs:
@@ -307,6 +314,7 @@ class BreakTest(unittest.TestCase):
         for name, folder, term, keys, row, shown in runs:
             with self.subTest(name):
                 self.assertTrue(term.alive(), "the program did not wait for a key")
+                term.wait_for_key_wait()
                 term.send("k")
         for name, folder, term, keys, row, shown in runs:
             with self.subTest(name):

@@ -99,6 +99,7 @@ class HangupTest(unittest.TestCase):
                 else:
                     term.wait_for(HELP[-1])
                 term.settle()
+                term.wait_for_key_wait()
 
                 before = bytes_read(term.child.pid)
                 typed = "B0305     An"
@@ -140,6 +141,7 @@ class PasteTest(unittest.TestCase):
         term.send('"$ANSCBBS" add\r')
         term.wait_for(HELP[-1])
         term.settle()
+        term.wait_for_key_wait()
         # One write, as a terminal delivers a paste: every line is in the
         # terminal's input before the program has taken the first.
         term.send("B0305     Ann\rtouch pasted-two\rtouch pasted-three\r")

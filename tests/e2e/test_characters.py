@@ -19,6 +19,7 @@ def start_add(test, folder, env):
     term = screen.terminal(test, ["ADD"], cwd=folder.path, env=env)
     term.wait_for(HELP[-1])
     term.settle()
+    term.wait_for_key_wait()
     return term
 
 

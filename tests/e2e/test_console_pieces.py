@@ -61,6 +61,7 @@ class GeneralFailureReportPiecesTest(unittest.TestCase):
         time.sleep(0.3)
         for name, term, columns, text in runs:
             with self.subTest(name):
+                term.wait_for_key_wait()
                 term.send("k")
                 self.assertEqual(term.wait_exit(), 1)
 
@@ -85,6 +86,7 @@ class BreakPieceTest(unittest.TestCase):
             runs.append((name, folder, term, columns, length))
         for name, folder, term, columns, length in runs:
             term.wait_for(LAST_HELP_ROW)
+            term.wait_for_key_wait()
         screen.settle_all([run[2] for run in runs])
         for name, folder, term, columns, length in runs:
             term.send("x" * length)
@@ -105,6 +107,7 @@ class BreakPieceTest(unittest.TestCase):
         time.sleep(0.3)
         for name, folder, term, columns, length in runs:
             with self.subTest(name):
+                term.wait_for_key_wait()
                 term.send("k")
                 self.assertEqual(term.wait_exit(), 0)
                 self.assertEqual(folder.read("local.dat"), crlf("B0101     Old"))

@@ -88,6 +88,7 @@ class BulletinRunReasonTest(unittest.TestCase):
         self.assertEqual(term.row(1), "Data file: Mar.dat missing.", term.dump())
         self.assertEqual(term.rows()[1:22], [""] * 21)
         self.assertEqual(folder.read("err.txt"), b"", "told before the report had ended")
+        term.wait_for_key_wait()
         term.send("x")
         term.wait_for("RC=1")
         self.assertEqual(term.wait_exit(), 0)

@@ -79,6 +79,7 @@ def run_key_cases(test, cases, check_waiting, prompt, pause):
     for name, term, key in cases:
         with test.subTest(name, phase="key"):
             test.assertNotIn(b"RC=", term.raw, "the program did not wait for a key")
+            term.wait_for_key_wait()
             term.send(key)
     for name, term, key in cases:
         with test.subTest(name, phase="ended"):
@@ -256,6 +257,7 @@ class DataFileReportTerminalTest(unittest.TestCase):
         self.assertEqual(term.rows()[1:18], [""] * 17)
         self.assertEqual(term.row(19), " " * 29 + PRESS_ANY_KEY)
         self.assertEqual(term.cursor(), (20, 1))
+        term.wait_for_key_wait()
         term.send("x")
         self.assertEqual(term.wait_exit(), 1)
         # Only the reason on standard error, below the report, scrolls it up

@@ -23,6 +23,7 @@ class PlainTerminalTest(unittest.TestCase):
         term = screen.terminal(self, ["ADD"], cwd=folder.path, env=env)
         term.wait_for(HELP[-1])
         term.settle()
+        term.wait_for_key_wait()
         return term
 
     def test_add_echoes_the_line_and_appends_it(self):
@@ -72,6 +73,7 @@ class PlainTerminalTest(unittest.TestCase):
                 term.settle()
                 self.assertEqual(term.row(23), "B03*Break*")
                 time.sleep(0.5)
+                term.wait_for_key_wait()
                 term.send("x")
                 self.assertEqual(term.wait_exit(), 0)
                 self.assertEqual(folder.listing(), [])
@@ -89,6 +91,7 @@ class PlainTerminalTest(unittest.TestCase):
                 self.assertEqual(term.rows()[:4],
                                  ["Data file: Mar.dat missing.", "", "Press any key...", ""])
                 self.assertTrue(term.alive(), "the report waits for a key")
+                term.wait_for_key_wait()
                 term.send("x")
                 self.assertEqual(term.wait_exit(), 1)
                 self.assert_no_escape(term)
