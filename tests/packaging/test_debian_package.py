@@ -1,28 +1,16 @@
 """The Debian package that CPack makes: its control fields, exactly the files
 it should hold and their contents, lintian's verdict, the hardening of the
-program, and the manual pages in the index `man -k` searches; on a CI
-machine, as root, it is installed with dpkg, run, and removed again.
+program, and the manual pages in the index `man -k` searches. Installing it
+with dpkg is test_debian_package_install."""
 
-The package is built in a build folder of its own under a temporary folder,
-as a packager would build it, so that the tests running beside this one never
-see their build folder change."""
-
-import fcntl
-import glob
 import gzip
 import os
 import re
 import shutil
-import subprocess
-import tempfile
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-SOURCE = os.path.abspath(os.environ.get("ANSCBBS_SOURCE_DIR") or os.path.join(HERE, "..", ".."))
-BINARY = os.path.abspath(os.environ.get("ANSCBBS") or os.path.join(SOURCE, "build", "anscbbs"))
-COMPILER = os.environ.get("ANSCBBS_CXX")
+from package_build import DOC, SOURCE, build_package, example_names, run, version_line
 
-DOC = "usr/share/doc/anscbbs"
 UNITS = "usr/lib/systemd/system"
 # Packaged path -> source path, for the files packaged as they stand.
 VERBATIM = {
@@ -43,54 +31,13 @@ GZIPPED = {
 # Informational and pedantic lintian tags the package keeps, each with its
 # reason. None are kept today.
 ACCEPTED_LINTIAN_TAGS = {}
-# Held across installing and removing, so that two runs of this test on one
-# machine do not install and remove the package under each other.
-INSTALL_LOCK = "/tmp/anscbbs-package-test.lock"
-
-
-def run(args, check=True, **kwargs):
-    result = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300,
-                            **kwargs)
-    if check and result.returncode != 0:
-        raise AssertionError(f"{args} failed with status {result.returncode}:\n"
-                             f"{result.stdout.decode(errors='replace')}"
-                             f"{result.stderr.decode(errors='replace')}")
-    return result
-
-
-def version_line():
-    return run([BINARY, "--version"]).stdout.decode()
-
-
-def example_names():
-    return sorted(os.listdir(os.path.join(SOURCE, "examples")))
-
-
-def installed(package):
-    result = run(["dpkg-query", "-W", "-f=${Status}", package], check=False)
-    return result.returncode == 0 and b"install ok installed" in result.stdout
 
 
 class DebianPackageTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.work = tempfile.mkdtemp(prefix="anscbbs-package-")
-        build = os.path.join(cls.work, "build")
-        configure = ["cmake", "-S", SOURCE, "-B", build, "-DCMAKE_BUILD_TYPE=Release",
-                     "-DANSCBBS_TESTS=OFF"]
-        if COMPILER:
-            configure.append(f"-DCMAKE_CXX_COMPILER={COMPILER}")
-        try:
-            run(configure)
-            run(["cmake", "--build", build, "-j", "4"])
-            run(["cpack", "-G", "DEB", "-B", os.path.join(cls.work, "out")], cwd=build)
-        except Exception:
-            shutil.rmtree(cls.work, ignore_errors=True)
-            raise
-        debs = glob.glob(os.path.join(cls.work, "out", "*.deb"))
-        assert len(debs) == 1, debs
-        cls.deb = debs[0]
+        cls.work, cls.deb = build_package()
         cls.tree = os.path.join(cls.work, "tree")
         run(["dpkg-deb", "-x", cls.deb, cls.tree])
 
@@ -257,30 +204,6 @@ class DebianPackageTest(unittest.TestCase):
         entries = {tuple(re.match(r"(\S+) \((\d)\)", line).groups())
                    for line in listed.splitlines()}
         self.assertEqual(entries, {("anscbbs", "1"), ("anscbbs.dat", "5")}, listed)
-
-    @unittest.skipUnless(os.environ.get("CI") == "true" and os.geteuid() == 0,
-                         "installs the package only as root on a CI machine (CI=true)")
-    def test_installs_runs_and_removes(self):
-        with open(INSTALL_LOCK, "w") as lock:
-            fcntl.flock(lock, fcntl.LOCK_EX)
-            if installed("anscbbs"):
-                self.skipTest("an anscbbs package is installed already; it is left alone")
-            try:
-                run(["dpkg", "-i", self.deb])
-                self.assertTrue(installed("anscbbs"))
-                self.assertEqual(run(["/usr/bin/anscbbs", "--version"]).stdout.decode(),
-                                 version_line())
-                listed = run(["dpkg", "-L", "anscbbs"]).stdout.decode().splitlines()
-                self.assertIn("/usr/share/man/man1/anscbbs.1.gz", listed)
-                self.assertIn("/usr/share/man/man5/anscbbs.dat.5.gz", listed)
-                self.assertIn("/usr/lib/systemd/system/anscbbs@.service", listed)
-                self.assertIn(f"/{DOC}/examples/local.dat", listed)
-            finally:
-                run(["dpkg", "-r", "anscbbs"], check=False)
-            self.assertFalse(installed("anscbbs"))
-            self.assertFalse(os.path.exists("/usr/bin/anscbbs"))
-            self.assertFalse(os.path.exists(f"/{DOC}"))
-
 
 if __name__ == "__main__":
     unittest.main()

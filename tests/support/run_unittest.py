@@ -1,0 +1,34 @@
+"""Runs one unittest module of the current folder for ctest, as
+`python3 -m unittest -v MODULE` would, and then names every skipped test with
+its reason. When every test of the module was skipped the exit status is 77,
+which ctest reports as a skipped test (SKIP_RETURN_CODE), not a passed one.
+
+    run_unittest.py MODULE"""
+
+import os
+import sys
+import unittest
+
+SKIPPED = 77
+
+
+def main(module):
+    sys.path.insert(0, os.getcwd())
+    suite = unittest.defaultTestLoader.loadTestsFromName(module)
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    for test, reason in result.skipped:
+        print(f"skipped: {test.id()}: {reason}")
+    if not result.wasSuccessful():
+        return 1
+    if not result.testsRun and not result.skipped:
+        print(f"{module} has no tests")
+        return 1
+    # A class skipped as a whole counts one skip and no test run.
+    if result.skipped and len(result.skipped) >= result.testsRun:
+        print(f"every test of {module} was skipped")
+        return SKIPPED
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]))
