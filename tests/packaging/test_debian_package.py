@@ -1,15 +1,19 @@
 """The Debian package that CPack makes: its control fields, exactly the files
 it should hold and their contents, lintian's verdict, the hardening of the
-program, and the manual pages in the index `man -k` searches. Installing it
-with dpkg is test_debian_package_install."""
+program, and the manual pages in the index `man -k` searches; and
+`cmake --install` of the same build with its uninstall target. Installing
+the package with dpkg is test_debian_package_install."""
 
 import gzip
 import os
 import re
 import shutil
+import subprocess
 import unittest
 
 from package_build import DOC, SOURCE, build_package, example_names, run, version_line
+
+OTHER_ACCOUNT = 65534  # nobody: the builder, when root installs
 
 UNITS = "usr/lib/systemd/system"
 # Packaged path -> source path, for the files packaged as they stand.
@@ -57,6 +61,7 @@ class DebianPackageTest(unittest.TestCase):
         self.assertEqual(self.field("Architecture"),
                          run(["dpkg", "--print-architecture"]).stdout.decode().strip())
         self.assertIn("libc6", self.field("Depends"))
+        self.assertEqual(self.field("Suggests"), "bash-completion, cron | systemd-cron")
         self.assertRegex(self.field("Maintainer"), r".+ <[^@ ]+@[^@ ]+>")
         # The release letter sorts after the release it belongs to, so that an
         # upgrade from 1.41 to 1.41b is an upgrade.
@@ -189,6 +194,56 @@ class DebianPackageTest(unittest.TestCase):
         for unneeded in (".comment", ".note ", ".symtab"):
             with self.subTest(section=unneeded):
                 self.assertNotIn(f" {unneeded}", sections)
+
+    def test_install_names_its_prefix_and_uninstall_leaves_nothing(self):
+        build = os.path.join(self.work, "build")
+        root = os.path.join(self.work, "root")
+        os.mkdir(root)
+        prefix = os.path.join(root, "usr", "local")
+        # As a user builds and root installs: the user's cpack still works
+        # afterwards, and does not make the uninstall forget what was installed.
+        as_builder = []
+        if os.geteuid() == 0 and shutil.which("setpriv"):
+            for folder, dirs, files in os.walk(build):
+                for name in dirs + files:
+                    os.lchown(os.path.join(folder, name), OTHER_ACCOUNT, OTHER_ACCOUNT)
+            os.chown(build, OTHER_ACCOUNT, OTHER_ACCOUNT)
+            os.chmod(self.work, 0o755)
+            as_builder = ["setpriv", f"--reuid={OTHER_ACCOUNT}", f"--regid={OTHER_ACCOUNT}",
+                          "--clear-groups", "--"]
+        run(["cmake", "--install", build, "--prefix", prefix])
+        program = os.path.join(prefix, "bin", "anscbbs")
+        self.assertEqual(run([program, "--version"]).stdout.decode(), version_line())
+        units = os.path.join(prefix, "lib", "systemd", "system")
+        nightly = {
+            os.path.join(units, "anscbbs@.service"): f"ExecStart={program} -C ",
+            os.path.join(prefix, DOC[len("usr/"):], "contrib", "anscbbs.service"):
+                f"ExecStart={program} ",
+            os.path.join(prefix, DOC[len("usr/"):], "contrib", "cron.d", "anscbbs"):
+                f" && {program} today.txt",
+        }
+        for path, expected in nightly.items():
+            with self.subTest(path=path):
+                with open(path, encoding="utf-8") as f:
+                    text = f.read()
+                self.assertIn(expected, text)
+                self.assertNotIn("/usr/bin/anscbbs", text)
+        if shutil.which("systemd-analyze"):
+            result = subprocess.run(["systemd-analyze", "verify", "--man=no",
+                                     "./anscbbs@bbs.service", "./anscbbs@bbs.timer"],
+                                    cwd=units, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                    timeout=60)
+            self.assertEqual(result.returncode, 0, result.stdout.decode())
+            self.assertNotIn("anscbbs", result.stdout.decode())
+
+        out = os.path.join(self.work, "out-again")
+        os.mkdir(out)
+        if as_builder:
+            os.chown(out, OTHER_ACCOUNT, OTHER_ACCOUNT)
+        run([*as_builder, "cpack", "-G", "DEB", "-B", out], cwd=build)
+        run(["cmake", "--build", build, "--target", "uninstall"])
+        self.assertEqual([os.path.join(folder, name) for folder, dirs, files in os.walk(root)
+                          for name in dirs + files], [])
 
     def test_manual_pages_are_in_the_index(self):
         if not shutil.which("mandb"):

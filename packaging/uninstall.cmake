@@ -1,0 +1,31 @@
+# The uninstall target: removes what the last install from this build folder
+# put onto the machine, as anscbbs_installed.txt lists it, and the folders it
+# created where they are empty now.
+#
+#   cmake -DLIST=BUILD/anscbbs_installed.txt -P uninstall.cmake
+if(NOT EXISTS "${LIST}")
+  message(FATAL_ERROR "Nothing to uninstall: ${LIST} is missing (no install from this build folder)")
+endif()
+file(STRINGS "${LIST}" lines)
+foreach(line IN LISTS lines)
+  string(REGEX MATCH "^(file|folder) (.*)$" matched "${line}")
+  set(path "${CMAKE_MATCH_2}")
+  if(CMAKE_MATCH_1 STREQUAL "file")
+    if(EXISTS "${path}" OR IS_SYMLINK "${path}")
+      message(STATUS "Removing: ${path}")
+      file(REMOVE "${path}")
+      if(EXISTS "${path}" OR IS_SYMLINK "${path}")
+        message(FATAL_ERROR "Could not remove ${path}")
+      endif()
+    endif()
+  elseif(IS_DIRECTORY "${path}")
+    file(GLOB left "${path}/*" "${path}/.*")
+    if(left)
+      message(STATUS "Keeping ${path}: it holds files of its own")
+    else()
+      message(STATUS "Removing: ${path}")
+      file(REMOVE_RECURSE "${path}")
+    endif()
+  endif()
+endforeach()
+file(REMOVE "${LIST}")
