@@ -121,13 +121,16 @@ class NightlyTest(unittest.TestCase):
     def test_template_units_verify_and_are_sandboxed(self):
         units = self.unit_folder(["anscbbs@.service", "anscbbs@.timer"])
         self.assert_units_verify(units, ["./anscbbs@bbs.service", "./anscbbs@bbs.timer"])
+        self.assert_sandboxed(units, "anscbbs@bbs.service")
 
+    def assert_sandboxed(self, units, name):
+        """systemd-analyze security rates the service at most EXPOSURE_LIMIT."""
         result = subprocess.run(
             ["systemd-analyze", "security", "--offline=true", "--no-pager",
-             f"--threshold={round(EXPOSURE_LIMIT * 10)}", "./anscbbs@bbs.service"],
+             f"--threshold={round(EXPOSURE_LIMIT * 10)}", f"./{name}"],
             cwd=units, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
         report = result.stdout.decode()
-        level = re.search(r"Overall exposure level for anscbbs@bbs\.service: (\d+\.\d)", report)
+        level = re.search(rf"Overall exposure level for {re.escape(name)}: (\d+\.\d)", report)
         self.assertIsNotNone(level, report)
         self.assertLessEqual(float(level.group(1)), EXPOSURE_LIMIT, report)
         self.assertEqual(result.returncode, 0, report)
@@ -156,9 +159,10 @@ class NightlyTest(unittest.TestCase):
             lambda: self.run_unattended(command, cwd="/", extra=settings), bulletin)
 
     @unittest.skipUnless(shutil.which("systemd-analyze"), "systemd-analyze is not installed")
-    def test_units_verify(self):
+    def test_units_verify_and_are_sandboxed(self):
         units = self.unit_folder(["anscbbs.service", "anscbbs.timer"])
         self.assert_units_verify(units, ["anscbbs.service", "anscbbs.timer"])
+        self.assert_sandboxed(units, "anscbbs.service")
 
     def test_service_command(self):
         service = unit_settings(self.localised(read("anscbbs.service")))["Service"]
