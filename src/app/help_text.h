@@ -39,7 +39,8 @@ inline constexpr std::string_view help_text =
     "2 a bad option or a folder that -C cannot enter or a file that --show or\n"
     "--check cannot read.\n"
     "\n"
-    "NO_COLOR set and not empty: no colours. Manual: man anscbbs\n";
+    "NO_COLOR set and not empty: no colours. Manual: man anscbbs (package man-db)\n"
+    "Report bugs to: anscbbs@example.org\n";
 
 // The last line of an option error, after the message.
 inline constexpr std::string_view try_help_line = "Try 'anscbbs --help' for more information.\n";

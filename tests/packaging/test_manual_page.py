@@ -19,7 +19,7 @@ FORMAT_PAGE = os.path.join(SOURCE, "docs", "anscbbs.dat.5")
 # Each page's sections, in the order man-pages(7) gives them.
 SECTIONS = {
     PAGE: ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "ENVIRONMENT", "FILES",
-           "EXAMPLES", "SECURITY", "SEE ALSO"],
+           "EXAMPLES", "SECURITY", "REPORTING BUGS", "SEE ALSO"],
     FORMAT_PAGE: ["NAME", "SYNOPSIS", "DESCRIPTION", "EXAMPLES", "SEE ALSO"],
 }
 
@@ -185,6 +185,15 @@ class ManualPageTest(unittest.TestCase):
             for word in re.findall(r"[\w-]{4,}", meaning):
                 with self.subTest(status=status, word=word):
                     self.assertIn(word.lower(), from_page[status].lower())
+
+    def test_one_place_to_report_a_fault(self):
+        # --help's last line names it; the page and the README name the same.
+        last = self.help.splitlines()[-1]
+        address = re.fullmatch(r"Report bugs to: (\S+@\S+)", last)
+        self.assertIsNotNone(address, last)
+        self.assertIn(address.group(1), self.sections["REPORTING BUGS"])
+        with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
+            self.assertIn(address.group(1), f.read())
 
     def test_version_and_occasion_examples_as_the_program_shows_them(self):
         version = run([BINARY, "--version"]).stdout.decode().splitlines()[0]
