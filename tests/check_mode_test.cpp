@@ -48,6 +48,25 @@ CheckRun check(MemoryFileReader& reader, std::vector<std::string> named = {}) {
 const std::string kind_b =
     ": kind letter 'b' in column 1 is not upper-case: the line gives no bulletin line\n";
 
+std::string missing_month_file(const std::string& name) {
+  return name + ": missing: a bulletin run in its month stops on it with \"Data file: " + name +
+         " missing.\" and writes no trailer\n";
+}
+
+// Every file a folder's check reads, each holding one good line.
+std::map<std::string, std::string> whole_folder() {
+  const char* const names[] = {"Jan.dat", "Feb.dat", "Mar.dat", "Apr.dat", "May.dat", "Jun.dat",
+                               "Jul.dat", "Aug.dat", "Sep.dat", "Oct.dat", "Nov.dat", "Dec.dat"};
+  const char* const first_days[] = {"0101", "0201", "0301", "0401", "0501", "0601",
+                                    "0701", "0801", "0901", "1001", "1101", "1201"};
+  std::map<std::string, std::string> files;
+  for (int month = 0; month < 12; ++month) {
+    files[names[month]] = std::string("B") + first_days[month] + "     a\r\n";
+  }
+  files["local.dat"] = "S0101     New Year\r\n";
+  return files;
+}
+
 TEST(CheckMode, ChecksTheFolderFilesThatAreThere) {
   MemoryFileReader reader;
   reader.files = {{"Mar.dat", "B0305     Ann\r\nB0405     Bob\r\n"},
@@ -56,14 +75,19 @@ TEST(CheckMode, ChecksTheFolderFilesThatAreThere) {
                   {"notes.txt", "not an occasion file\r\n"}};
   const CheckRun run = check(reader);
   EXPECT_EQ(run.outcome, CheckOutcome::problems_reported);
+  std::string missing_months;
+  for (const char* name :
+       {"Apr.dat", "May.dat", "Jun.dat", "Jul.dat", "Aug.dat", "Sep.dat", "Oct.dat", "Nov.dat"}) {
+    missing_months += missing_month_file(name);
+  }
   EXPECT_EQ(run.out,
-            "Mar.dat:2: month and day '0405' in columns 2-5 are not in month 03: the month file is "
-            "read only in its month, so the line is never shown\n"
-            "local.dat:2" +
-                kind_b +
+            missing_month_file("Jan.dat") + missing_month_file("Feb.dat") +
+                "Mar.dat:2: month and day '0405' in columns 2-5 are not in month 03: the month "
+                "file is read only in its month, so the line is never shown\n" +
+                missing_months + "local.dat:2" + kind_b +
                 "local.dat:3: warning: tab in the text at column 11: the bulletin carries it as "
                 "it stands\n"
-                "3 files checked: 2 errors, 1 warning\n");
+                "3 files checked: 12 errors, 1 warning\n");
   EXPECT_EQ(run.errors, "");
   const std::vector<std::string> every_file = {
       "Jan.dat", "Feb.dat", "Mar.dat", "Apr.dat", "May.dat", "Jun.dat",  "Jul.dat",
@@ -81,11 +105,15 @@ TEST(CheckMode, OutcomeAndSummaryOfEachKindOfResult) {
   };
   const Case cases[] = {
       {"clean folder",
-       {{"Jan.dat", "B0101     a\r\n"}, {"local.dat", ""}},
+       whole_folder(),
        {},
        CheckOutcome::nothing_to_report,
-       "2 files checked: no problems\n"},
-      {"empty folder", {}, {}, CheckOutcome::nothing_to_report, "0 files checked: no problems\n"},
+       "13 files checked: no problems\n"},
+      {"empty folder: every file stops runs",
+       {},
+       {},
+       CheckOutcome::problems_reported,
+       "0 files checked: 13 errors, 0 warnings\n"},
       {"one warning",
        {{"x.dat", "B0101     \x07\r\n"}},
        {"x.dat"},
@@ -123,12 +151,27 @@ TEST(CheckMode, NamedFileThatCannotBeReadIsReportedAndTheRestChecked) {
 
 TEST(CheckMode, FolderFileThatIsThereButRefusedIsReported) {
   MemoryFileReader reader;
-  reader.files = {{"local.dat", "B0101     a\r\n"}};
+  reader.files = whole_folder();
+  reader.files.erase("Jun.dat");
   reader.refused = {{"Jun.dat", "Is a directory"}};
   const CheckRun run = check(reader);
   EXPECT_EQ(run.outcome, CheckOutcome::unreadable_file);
   EXPECT_EQ(run.errors, "anscbbs: Jun.dat: Is a directory\n");
-  EXPECT_EQ(run.out, "1 file checked, 1 file unreadable: no problems\n");
+  EXPECT_EQ(run.out, "12 files checked, 1 file unreadable: no problems\n");
+}
+
+TEST(CheckMode, FolderFileMissingIsTheRunsStop) {
+  MemoryFileReader reader;
+  reader.files = whole_folder();
+  reader.files.erase("Dec.dat");
+  reader.files.erase("local.dat");
+  const CheckRun run = check(reader);
+  EXPECT_EQ(run.outcome, CheckOutcome::problems_reported);
+  EXPECT_EQ(run.out, missing_month_file("Dec.dat") +
+                         "local.dat: missing: every bulletin run stops on it with \"Data file: "
+                         "local.dat missing.\" and writes no trailer\n"
+                         "11 files checked: 2 errors, 0 warnings\n");
+  EXPECT_EQ(run.errors, "");
 }
 
 }  // namespace

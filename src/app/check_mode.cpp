@@ -10,7 +10,9 @@ namespace anscbbs {
 
 namespace {
 
-enum class WhenMissing { skip, report };
+// A named file that is missing cannot be read like any other; a folder's
+// file that is missing stops the runs that read it.
+enum class WhenMissing { unreadable, stops_runs };
 
 struct Tally {
   std::size_t files = 0;
@@ -23,15 +25,26 @@ std::string counted(std::size_t count, std::string_view one, std::string_view mo
   return std::to_string(count) + " " + std::string(count == 1 ? one : more);
 }
 
+// What a bulletin run does without the folder's file: it reads the month file
+// of its own month only, and local.dat every time.
+std::string missing_file_problem(const std::string& name) {
+  const std::string runs =
+      month_of_file(name) ? "a bulletin run in its month" : "every bulletin run";
+  return name + ": missing: " + runs + " stops on it with \"Data file: " + name +
+         " missing.\" and writes no trailer";
+}
+
 void check_file(const std::string& name, WhenMissing when_missing, FileReader& files,
                 std::ostream& out, std::ostream& errors, Tally& tally) {
   OccasionFileCheck check(month_of_file(name));
   try {
     files.read(name, [&](std::string_view block) { check.feed(block); });
   } catch (const FileReadError& error) {
-    // The run needs only the month file of its month; a folder may well do
-    // without the others.
-    if (error.cause() == FileReadError::Cause::missing && when_missing == WhenMissing::skip) return;
+    if (error.cause() == FileReadError::Cause::missing && when_missing == WhenMissing::stops_runs) {
+      out << missing_file_problem(name) << '\n';
+      ++tally.errors;
+      return;
+    }
     errors << "anscbbs: " << name << ": " << error.what() << '\n';
     ++tally.unreadable;
     return;
@@ -62,12 +75,12 @@ CheckOutcome run_check_mode(std::span<const std::string> named_files, FileReader
   Tally tally;
   if (named_files.empty()) {
     for (int month = 1; month <= 12; ++month) {
-      check_file(month_file_name(month), WhenMissing::skip, files, out, errors, tally);
+      check_file(month_file_name(month), WhenMissing::stops_runs, files, out, errors, tally);
     }
-    check_file(std::string(local_file_name), WhenMissing::skip, files, out, errors, tally);
+    check_file(std::string(local_file_name), WhenMissing::stops_runs, files, out, errors, tally);
   } else {
     for (const std::string& name : named_files) {
-      check_file(name, WhenMissing::report, files, out, errors, tally);
+      check_file(name, WhenMissing::unreadable, files, out, errors, tally);
     }
   }
   out << summary(tally) << '\n';

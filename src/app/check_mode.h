@@ -10,11 +10,13 @@ namespace anscbbs {
 
 enum class CheckOutcome { nothing_to_report, problems_reported, unreadable_file };
 
-// --check: checks the named occasion files or, when none are named, those of
-// the twelve month files and local.dat that are in the current folder. Each
-// problem is a line "FILE:LINE: message" ("FILE:LINE: warning: message") on
-// out, and a summary line ends them; a file that cannot be read is a line
-// "anscbbs: FILE: reason" on errors, and the other files are still checked.
+// --check: checks the named occasion files or, when none are named, the
+// twelve month files and local.dat of the current folder, where each one that
+// is missing is an error ("FILE: missing: ...", since the runs that read it
+// stop on it). Each problem is a line "FILE:LINE: message" ("FILE:LINE:
+// warning: message") on out, and a summary line ends them; a file that cannot
+// be read is a line "anscbbs: FILE: reason" on errors, and the other files
+// are still checked.
 CheckOutcome run_check_mode(std::span<const std::string> named_files, FileReader& files,
                             std::ostream& out, std::ostream& errors);
 

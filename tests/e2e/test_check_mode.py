@@ -9,6 +9,15 @@ import screen
 from screen import crlf
 
 
+MONTH_FILES = ["Jan.dat", "Feb.dat", "Mar.dat", "Apr.dat", "May.dat", "Jun.dat", "Jul.dat",
+               "Aug.dat", "Sep.dat", "Oct.dat", "Nov.dat", "Dec.dat"]
+
+
+def missing_month_file(name):
+    return (f'{name}: missing: a bulletin run in its month stops on it with "Data file: {name} '
+            'missing." and writes no trailer')
+
+
 def snapshot(folder):
     """Every file of the folder with its bytes and modification time."""
     found = {}
@@ -47,30 +56,41 @@ class CheckModeTest(unittest.TestCase):
         self.assertEqual(result.returncode, 1, result)
         self.assertEqual(result.stderr, b"")
         self.assertEqual(result.stdout.decode().splitlines(), [
+            missing_month_file("Jan.dat"),
+            missing_month_file("Feb.dat"),
             "Mar.dat:2: kind letter 'b' in column 1 is not upper-case: the line gives no "
             "bulletin line",
             "Mar.dat:3: month and day '0405' in columns 2-5 are not in month 03: the month file "
             "is read only in its month, so the line is never shown",
+            *[missing_month_file(name) for name in MONTH_FILES[3:]],
             "local.dat:3: month and day '1232' in columns 2-5 are no date: month 12 has no day "
             "32; the line is never shown",
             "local.dat:4: warning: tab in the text at column 11: the bulletin carries it as it "
             "stands",
             "local.dat:5: end-of-file mark (1Ah) hides the line after it: a run reads no further",
-            "2 files checked: 4 errors, 1 warning",
+            "2 files checked: 15 errors, 1 warning",
         ])
 
     def test_only_a_warning_still_counts(self):
         folder = screen.TempFolder(self)
         folder.write("local.dat", crlf("B0101     @X0gAnn"))
-        result = self.check(folder)
+        result = self.check(folder, "local.dat")
         self.assertEqual(result.returncode, 1, result)
         self.assertTrue(result.stdout.endswith(b"1 file checked: 0 errors, 1 warning\n"))
 
-    def test_missing_folder_files_are_no_problem(self):
+    def test_missing_folder_files_are_what_the_runs_stop_on(self):
+        # A run in December would pass; every other month's run, and every
+        # run once it comes to local.dat, stops with the data-file report.
         folder = screen.TempFolder(self)
+        folder.write("DEC.DAT", crlf("S1225     Christmas"))
         result = self.check(folder)
-        self.assertEqual((result.returncode, result.stdout, result.stderr),
-                         (0, b"0 files checked: no problems\n", b""))
+        self.assertEqual((result.returncode, result.stderr), (1, b""))
+        self.assertEqual(result.stdout.decode().splitlines(), [
+            *[missing_month_file(name) for name in MONTH_FILES[:11]],
+            'local.dat: missing: every bulletin run stops on it with "Data file: local.dat '
+            'missing." and writes no trailer',
+            "1 file checked: 12 errors, 0 warnings",
+        ])
 
     def test_named_files_that_cannot_be_read_give_status_2(self):
         folder = screen.TempFolder(self)
