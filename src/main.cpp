@@ -152,6 +152,7 @@ int main(int argc, char** argv) {
   // Told on standard error once the screen is done with.
   std::optional<FailureCause> data_file_failure;
   bool created_local_file = false;
+  std::vector<anscbbs::OccasionProblem> added_line_errors;
   // What went wrong outside the failure trap, reported like a failure of the
   // system rather than left to abort with the terminal raw.
   auto report_unexpected = [&](std::string what) {
@@ -164,7 +165,7 @@ int main(int argc, char** argv) {
     console.set_up();
     switch (mode) {
       case Mode::add:
-        switch (run_add_mode(console, keyboard, files, location::add_mode)) {
+        switch (run_add_mode(console, keyboard, files, location::add_mode, &added_line_errors)) {
           case AddOutcome::interrupted:
             end_after_break(console, keyboard, files);
             break;
@@ -196,6 +197,10 @@ int main(int argc, char** argv) {
     files.close_all(location::ending_close_files);
     if (data_file_failure) tell_failure_reason(*data_file_failure, standard_error());
     if (created_local_file) tell_created_file(local_file_name, standard_error());
+    // Stored as typed, but no bulletin will show it: said after the screen.
+    for (const anscbbs::OccasionProblem& error : added_line_errors) {
+      complain(std::string(local_file_name) + ": the line added: " + error.message);
+    }
   } catch (const Failure& failure) {
     general_failure_report(failure, console, keyboard, files, standard_error());
     status = exit_failure;

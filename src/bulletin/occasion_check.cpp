@@ -93,8 +93,8 @@ std::optional<int> month_of_file(std::string_view path) {
   return std::nullopt;
 }
 
-OccasionFileCheck::OccasionFileCheck(std::optional<int> month_file_month)
-    : month_(month_file_month), cutter_(unreported) {}
+OccasionFileCheck::OccasionFileCheck(std::optional<int> month_file_month, bool after_entries)
+    : month_(month_file_month), cutter_(unreported), seen_entry_(after_entries) {}
 
 void OccasionFileCheck::feed(std::string_view block) {
   if (cut_off_) return;

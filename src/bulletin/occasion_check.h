@@ -32,7 +32,9 @@ std::optional<int> month_of_file(std::string_view path);
 // lines exactly as a run does. A month file's lines must also be of its month.
 class OccasionFileCheck {
  public:
-  explicit OccasionFileCheck(std::optional<int> month_file_month);
+  // after_entries: entry lines come before the first line fed, as they do
+  // for a line appended to a file that holds some.
+  explicit OccasionFileCheck(std::optional<int> month_file_month, bool after_entries = false);
 
   // The next block of the file.
   void feed(std::string_view block);

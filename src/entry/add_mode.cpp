@@ -138,10 +138,22 @@ std::string read_piped_entry(Keyboard& keyboard) {
   return std::string(entry.text());
 }
 
+// The errors a check of local.dat would report for the line appended to it.
+std::vector<OccasionProblem> appended_line_errors(std::string_view entry, Creation creation) {
+  OccasionFileCheck check(std::nullopt, creation == Creation::found);
+  check.feed(entry);
+  check.finish();
+  std::vector<OccasionProblem> errors;
+  for (const OccasionProblem& problem : check.problems()) {
+    if (problem.severity == OccasionProblem::Severity::error) errors.push_back(problem);
+  }
+  return errors;
+}
+
 }  // namespace
 
 AddOutcome run_add_mode(Console& console, Keyboard& keyboard, OpenFiles& files,
-                        const AddLocations& locations) {
+                        const AddLocations& locations, std::vector<OccasionProblem>* line_errors) {
   for (std::string_view line : help_screen) {
     console.write(line);
     console.end_line();
@@ -173,6 +185,7 @@ AddOutcome run_add_mode(Console& console, Keyboard& keyboard, OpenFiles& files,
   console.end_line();
   console.write(added_confirmation);
   console.end_line();
+  if (line_errors) *line_errors = appended_line_errors(typed.text, creation);
   return creation == Creation::created ? AddOutcome::created : AddOutcome::added;
 }
 

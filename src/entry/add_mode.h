@@ -2,7 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "bulletin/occasion_check.h"
 #include "platform/console.h"
 #include "platform/failure.h"
 #include "platform/keyboard.h"
@@ -29,7 +31,11 @@ enum class AddOutcome {
 // program; so does the end of the terminal's input, after which no key can
 // come. Input that is not a terminal is read as a PipedEntry. Failures are
 // thrown, and so is a Refusal of the entry or of local.dat.
+//
+// line_errors, when given, gets the errors a check of local.dat finds in the
+// line appended (why no bulletin will show it), in the check's own words.
 AddOutcome run_add_mode(Console& console, Keyboard& keyboard, OpenFiles& files,
-                        const AddLocations& locations);
+                        const AddLocations& locations,
+                        std::vector<OccasionProblem>* line_errors = nullptr);
 
 }  // namespace anscbbs

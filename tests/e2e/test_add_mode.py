@@ -5,6 +5,7 @@ the added line."""
 import os
 import re
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -52,6 +53,14 @@ def start_add(test, folder, args=("add",), settle=True):
         term.settle()
         term.wait_for_key_wait()
     return term
+
+
+def check_errors(line):
+    """The error messages `anscbbs --check` gives for a file of the one line."""
+    with tempfile.TemporaryDirectory(prefix="anscbbs-e2e-") as folder:
+        screen.write_file(folder, "one.dat", line.encode("latin-1") + b"\r\n")
+        result = screen.run_piped(["--check", "one.dat"], folder)
+    return re.findall(r"^one\.dat:1: (?!warning: )(.*)$", result.stdout.decode("latin-1"), re.M)
 
 
 def bells(term):
@@ -156,7 +165,13 @@ class LineEditorTest(unittest.TestCase):
                 # local.dat was not there: standard error, the same terminal, says so.
                 self.assertEqual(term.row(row + 1), "anscbbs: created local.dat in "
                                  + os.path.realpath(folder.path))
-                self.assertEqual(term.cursor(), (row + 2, 1))
+                # Then why no bulletin will show the line, as --check says it.
+                told = "".join(f"anscbbs: local.dat: the line added: {message}"
+                               for message in check_errors(line))
+                told_rows = -(-len(told) // screen.COLUMNS)
+                self.assertEqual("".join(term.row_full(row + 2 + n) for n in range(told_rows))
+                                 .rstrip(), told, term.dump())
+                self.assertEqual(term.cursor(), (row + 2 + told_rows, 1))
                 self.assertTrue(term.is_yellow_on_blue(row, 1))
                 self.assertTrue(term.is_yellow_on_blue(row - 3, 1))
 
@@ -368,6 +383,37 @@ class PipedAddTest(unittest.TestCase):
                 self.assertEqual(folder.read("local.dat"), expected)
                 self.assertEqual(result.stdout, expected_piped_output(True))
                 self.assertEqual(folder.listing(), ["local.dat"])
+
+    def test_line_that_no_bulletin_would_show_is_stored_and_told_why(self):
+        # In --check's words, after the screen, which stays as it is.
+        told = "anscbbs: local.dat: the line added: "
+        cases = [
+            ("no kind letter", None, b"hello world\n",
+             [b"anscbbs: created local.dat in ", told.encode() + b"kind letter 'h' in column 1 "
+              b"is neither B nor S: the line gives no bulletin line"]),
+            ("no such day", crlf("B0101     Old"), b"B0230     Nobody\n",
+             [told.encode() + b"month and day '0230' in columns 2-5 are no date: month 02 has "
+              b"no day 30; the line is never shown"]),
+            ("continuation first in the new file", None, b"B0305    Cmore\n",
+             [b"anscbbs: created local.dat in ", told.encode() + b"continuation line (C in "
+              b"column 10) comes first in the file: there is no line for it to continue"]),
+            ("continuation after an entry", crlf("B0305     Ann"), b"B0305    Cmore\n", []),
+            ("a good line", crlf("B0101     Old"), b"B0305     Ann\n", []),
+        ]
+        for name, existing, stdin, stderr_lines in cases:
+            with self.subTest(name):
+                folder = screen.TempFolder(self)
+                if existing is not None:
+                    folder.write("local.dat", existing)
+                result = screen.run_piped(["add"], folder.path, stdin=stdin)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(folder.read("local.dat"),
+                                 (existing or b"") + stdin.replace(b"\n", b"\r\n"))
+                self.assertEqual(result.stdout, expected_piped_output(True))
+                lines = result.stderr.splitlines()
+                self.assertEqual(len(lines), len(stderr_lines), result.stderr)
+                for line, expected in zip(lines, stderr_lines):
+                    self.assertTrue(line.startswith(expected), (line, expected))
 
     def test_lines_that_no_bulletin_would_show_are_refused(self):
         # A mark with more than marks after it: the line would land behind
