@@ -25,8 +25,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/general_failure_report.h"
-#include "app/locations.h"
+#include "app/bulletin_mode.h"
+#include "app/run_ending.h"
 #include "bulletin/bulletin_layout.h"
 #include "bulletin/line_scanners.h"
 #include "bulletin/occasion_file_selection.h"
@@ -137,22 +137,33 @@ Outcome run(const Case& c, std::size_t block, std::size_t fail_call) {
   {
     // Small buffers, so that the failing call can be a write in the middle of a pass.
     OpenFiles files(fs, 512);
-    try {
-      const BulletinCommand command{std::string(bulletin_path), "RUNBBS /N"};
-      outcome.completed = run_bulletin(command, work_out_run_day(c.date), location::bulletin_run,
-                                       files, console, keyboard)
-                              .ending == RunOutcome::Ending::completed;
-      files.close_all(location::ending_close_files);
-    } catch (const Failure& failure) {
-      std::ostringstream errors;
-      general_failure_report(failure, console, keyboard, files, errors);
+    const BulletinCommand command{std::string(bulletin_path), "RUNBBS /N"};
+    std::ostringstream errors;
+    bool data_file_failure = false;
+    // Ended as the program ends it: after the data-file report nothing is
+    // left open to fail, so any other failure is the general report's.
+    const ExitStatus status = run_to_the_end(
+        [&] {
+          WorkResult result =
+              bulletin_work(command, work_out_run_day(c.date), files, console, keyboard);
+          data_file_failure = result.failure_reason.has_value();
+          return result;
+        },
+        console, keyboard, files, errors);
+    outcome.completed = status == ExitStatus::success;
+    outcome.general_report = !outcome.completed && !data_file_failure;
+    check(status != ExitStatus::usage, "a run ends with status 0 or 1");
+    check(outcome.completed == errors.str().empty(), "standard error only after a report");
+    if (!outcome.completed) {
       check(errors.str().starts_with("anscbbs: ") && errors.str().ends_with("\n"),
-            "the general report ends with its reason on standard error");
-      outcome.general_report = true;
+            "a report ends with its reason on standard error");
     }
     check(!files.any_open() && fs.open_count() == 0, "every file closed at the end");
   }
-  outcome.console = console.output;
+  // The console is set up before the run; what the run showed follows.
+  constexpr std::string_view set_up = "<set-up>";
+  check(console.output.starts_with(set_up), "the console set up first");
+  outcome.console = console.output.substr(set_up.size());
   const auto bulletin = fs.files.find(std::string(bulletin_path));
   outcome.bulletin_exists = bulletin != fs.files.end();
   if (outcome.bulletin_exists) outcome.bulletin = bulletin->second;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 
-#include "app/general_failure_report.h"
+#include "app/add_mode.h"
 #include "app/locations.h"
+#include "app/run_ending.h"
 #include "entry/help_screen.h"
 #include "support/fake_terminal.h"
 #include "support/memory_file_system.h"
@@ -32,14 +34,19 @@ std::deque<Key> typed(std::string_view text) {
 
 class AddMode : public ::testing::Test {
  protected:
-  // As the program runs ADD mode, ending after "*Break*" as it does.
+  // As the program runs ADD mode, ending after "*Break*" as it does; the
+  // console's set-up, which comes first, is left out of its output.
   void run() {
     OpenFiles files(fs);
-    if (run_add_mode(console, keyboard, files, location::add_mode) == AddOutcome::interrupted) {
-      end_after_break(console, keyboard, files);
-    }
+    const std::size_t start = console.output.size();
+    std::ostringstream errors;
+    run_to_the_end([&] { return add_work(console, keyboard, files); }, console, keyboard, files,
+                   errors);
+    EXPECT_EQ(console.output.substr(start, set_up.size()), set_up);
+    console.output.erase(start, set_up.size());
     EXPECT_FALSE(files.any_open());
   }
+  static constexpr std::string_view set_up = "<set-up>";
   // What the console shows after the help screen, without the line's drawing.
   std::string after_help() const {
     const std::string help = help_screen_output();

@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
+#include "app/add_mode.h"
+#include "app/bulletin_mode.h"
 #include "app/general_failure_report.h"
 #include "app/locations.h"
-#include "app/reason_lines.h"
-#include "bulletin/run_sequence.h"
-#include "entry/add_mode.h"
+#include "app/run_ending.h"
 #include "support/fake_terminal.h"
 #include "support/memory_file_system.h"
 
@@ -70,8 +70,9 @@ std::map<std::string, std::string> occasion_files() {
   return {{std::string(month_file), month}, {"local.dat", local}};
 }
 
-// What a run left behind, ended as main ends it: a failure that escapes the
-// run goes to the general failure report; either report means exit status 1.
+// What a run left behind, ended as the program ends it (run_to_the_end): a
+// failure that escapes the run goes to the general failure report; either
+// report means exit status 1.
 struct Ending {
   int exit_status = 0;
   std::string console;
@@ -80,21 +81,19 @@ struct Ending {
   std::string errors;  // what went to standard error
 };
 
-template <typename Run>
+template <typename Work>
 Ending end_like_the_program(MemoryFileSystem& fs, FakeConsole console, FakeKeyboard keyboard,
-                            std::size_t buffer_size, Run run) {
+                            std::size_t buffer_size, Work work) {
   OpenFiles files(fs, buffer_size);
   Ending ending;
   std::ostringstream errors;
-  try {
-    if (!run(files, console, keyboard, errors)) ending.exit_status = 1;
-    files.close_all(location::ending_close_files);
-  } catch (const Failure& failure) {
-    general_failure_report(failure, console, keyboard, files, errors);
-    ending.exit_status = 1;
-  }
+  ending.exit_status = static_cast<int>(run_to_the_end(
+      [&] { return work(files, console, keyboard); }, console, keyboard, files, errors));
   ending.errors = errors.str();
-  ending.console = console.output;
+  // The console is set up before the work, and shows the rest after it.
+  constexpr std::string_view set_up = "<set-up>";
+  EXPECT_TRUE(console.output.starts_with(set_up)) << console.output;
+  ending.console = console.output.substr(std::min(set_up.size(), console.output.size()));
   ending.key_waits = keyboard.waits;
   ending.files_left_open = files.any_open() || fs.open_count() > 0;
   return ending;
@@ -151,14 +150,9 @@ class FailurePoints : public ::testing::TestWithParam<std::size_t> {
     FakeKeyboard keyboard;
     keyboard.terminal = false;
     return end_like_the_program(
-        fs, console, keyboard, GetParam(),
-        [](OpenFiles& files, Console& c, Keyboard& k, std::ostream& errors) {
+        fs, console, keyboard, GetParam(), [](OpenFiles& files, Console& c, Keyboard& k) {
           const BulletinCommand command{std::string(bulletin_file), std::string(bbs_command)};
-          const RunOutcome outcome = run_bulletin(command, work_out_run_day(thursday),
-                                                  location::bulletin_run, files, c, k);
-          if (outcome.ending == RunOutcome::Ending::completed) return true;
-          tell_failure_reason(outcome.cause, errors);
-          return false;
+          return bulletin_work(command, work_out_run_day(thursday), files, c, k);
         });
   }
 
@@ -324,11 +318,9 @@ class AddFailurePoints : public ::testing::Test {
       keyboard.terminal = false;
       keyboard.bytes = std::string(entry) + "\n";
     }
-    return end_like_the_program(fs, console, keyboard, OpenFiles::default_buffer_size,
-                                [](OpenFiles& files, Console& c, Keyboard& k, std::ostream&) {
-                                  run_add_mode(c, k, files, location::add_mode);
-                                  return true;
-                                });
+    return end_like_the_program(
+        fs, console, keyboard, OpenFiles::default_buffer_size,
+        [](OpenFiles& files, Console& c, Keyboard& k) { return add_work(c, k, files); });
   }
 };
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "app/error_line.h"
 #include "bulletin/occasion_check.h"
 #include "bulletin/occasion_files.h"
 
@@ -45,7 +46,7 @@ void check_file(const std::string& name, WhenMissing when_missing, FileReader& f
       ++tally.errors;
       return;
     }
-    errors << "anscbbs: " << name << ": " << error.what() << '\n';
+    tell_error(errors, name + ": " + error.what());
     ++tally.unreadable;
     return;
   }
@@ -87,6 +88,19 @@ CheckOutcome run_check_mode(std::span<const std::string> named_files, FileReader
   if (tally.unreadable > 0) return CheckOutcome::unreadable_file;
   if (tally.errors > 0 || tally.warnings > 0) return CheckOutcome::problems_reported;
   return CheckOutcome::nothing_to_report;
+}
+
+ExitStatus check_mode(const Invocation& invocation, Devices& devices) {
+  switch (run_check_mode(*invocation.options.check, devices.file_reader(), devices.output(),
+                         devices.errors())) {
+    case CheckOutcome::nothing_to_report:
+      return ExitStatus::success;
+    case CheckOutcome::problems_reported:
+      return ExitStatus::failure;
+    case CheckOutcome::unreadable_file:
+      break;
+  }
+  return ExitStatus::usage;
 }
 
 }  // namespace anscbbs

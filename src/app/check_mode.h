@@ -4,6 +4,9 @@
 #include <span>
 #include <string>
 
+#include "app/devices.h"
+#include "app/exit_status.h"
+#include "app/invocation.h"
 #include "platform/file_reader.h"
 
 namespace anscbbs {
@@ -19,5 +22,9 @@ enum class CheckOutcome { nothing_to_report, problems_reported, unreadable_file 
 // are still checked.
 CheckOutcome run_check_mode(std::span<const std::string> named_files, FileReader& files,
                             std::ostream& out, std::ostream& errors);
+
+// --check [FILE...]: run_check_mode on the devices' files and streams; exit
+// status 0 with nothing to report, 1 for problems, 2 for an unreadable file.
+ExitStatus check_mode(const Invocation& invocation, Devices& devices);
 
 }  // namespace anscbbs

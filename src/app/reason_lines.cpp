@@ -3,13 +3,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/error_line.h"
 #include "platform/working_directory.h"
 
 namespace anscbbs {
 
 namespace {
-
-constexpr std::string_view program_name = "anscbbs: ";
 
 bool is_relative(std::string_view path) { return !path.starts_with('/'); }
 
@@ -23,7 +22,7 @@ std::string folder_text(std::string_view current_folder) {
 std::string failure_reason_line(const FailureCause& cause, std::string_view current_folder) {
   const std::string reason =
       cause.error_number != 0 ? std::string(std::strerror(cause.error_number)) : cause.reason;
-  std::string line(program_name);
+  std::string line = error_line("");
   if (cause.subject.empty()) return line + reason;
   // Where it looked is what a sysop needs when a file is missing, under cron
   // or a unit whose folder may not be the one intended.
@@ -37,7 +36,7 @@ std::string failure_reason_line(const FailureCause& cause, std::string_view curr
 }
 
 std::string created_file_line(std::string_view name, std::string_view current_folder) {
-  std::string line = std::string(program_name) + "created " + std::string(name);
+  std::string line = error_line("created " + std::string(name));
   if (is_relative(name)) line += " in " + folder_text(current_folder);
   return line;
 }

@@ -15,7 +15,7 @@ OTHER_ACCOUNT = 65534  # nobody
 
 
 def git_checkout():
-    return os.path.isdir(os.path.join(SOURCE, ".git")) and shutil.which("git")
+    return os.path.exists(os.path.join(SOURCE, ".git")) and shutil.which("git")
 
 
 @unittest.skipUnless(git_checkout() and shutil.which("clang-format"),

@@ -1,0 +1,44 @@
+#include "app/add_mode.h"
+
+#include <vector>
+
+#include "app/general_failure_report.h"
+#include "app/locations.h"
+#include "bulletin/occasion_files.h"
+#include "entry/add_mode.h"
+
+namespace anscbbs {
+
+WorkResult add_work(Console& console, Keyboard& keyboard, OpenFiles& files) {
+  std::vector<OccasionProblem> line_errors;
+  WorkResult result;
+  switch (run_add_mode(console, keyboard, files, location::add_mode, &line_errors)) {
+    case AddOutcome::interrupted:
+      end_after_break(console, keyboard, files);
+      break;
+    case AddOutcome::input_lost:
+      result.status = ExitStatus::failure;
+      break;
+    case AddOutcome::created:
+      result.created_file = std::string(local_file_name);
+      break;
+    case AddOutcome::added:
+    case AddOutcome::empty:
+      break;
+  }
+  // Stored as typed, but no bulletin will show it.
+  for (const OccasionProblem& error : line_errors) {
+    result.notes.push_back(std::string(local_file_name) + ": the line added: " + error.message);
+  }
+  return result;
+}
+
+ExitStatus add_mode(const Invocation&, Devices& devices) {
+  OpenFiles files(devices.file_system());
+  Console& console = devices.console();
+  Keyboard& keyboard = devices.keyboard();
+  return run_to_the_end([&] { return add_work(console, keyboard, files); }, console, keyboard,
+                        files, devices.errors());
+}
+
+}  // namespace anscbbs

@@ -1,0 +1,48 @@
+#include "app/bulletin_mode.h"
+
+#include <optional>
+
+#include "app/clock_date.h"
+#include "app/error_line.h"
+#include "app/locations.h"
+#include "app/occasion_file_guard.h"
+#include "app/quoting.h"
+#include "platform/refusal.h"
+
+namespace anscbbs {
+
+WorkResult bulletin_work(const BulletinCommand& command, const RunDay& day, OpenFiles& files,
+                         Console& console, Keyboard& keyboard) {
+  const RunOutcome outcome =
+      run_bulletin(command, day, location::bulletin_run, files, console, keyboard);
+  WorkResult result;
+  if (outcome.ending == RunOutcome::Ending::data_file_failure) {
+    result.status = ExitStatus::failure;
+    result.failure_reason = outcome.cause;
+  }
+  return result;
+}
+
+ExitStatus bulletin_mode(const Invocation& invocation, Devices& devices) {
+  const BulletinCommand command = split_command_tail(invocation.tail);
+  if (const auto occasion_file = occasion_file_named_by(command.output_path)) {
+    tell_error(devices.errors(), "refusing to write the bulletin into the occasion file " +
+                                     quoted(*occasion_file) + ": it would be emptied");
+    return ExitStatus::usage;
+  }
+  std::optional<RunDay> day;
+  try {
+    const ProgramOptions& options = invocation.options;
+    day = work_out_run_day(options.date ? *options.date : date_from_clock(invocation.clock));
+  } catch (const Refusal& refusal) {
+    tell_error(devices.errors(), refusal.what());
+    return ExitStatus::failure;
+  }
+  OpenFiles files(devices.file_system());
+  Console& console = devices.console();
+  Keyboard& keyboard = devices.keyboard();
+  return run_to_the_end([&] { return bulletin_work(command, *day, files, console, keyboard); },
+                        console, keyboard, files, devices.errors());
+}
+
+}  // namespace anscbbs

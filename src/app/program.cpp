@@ -1,0 +1,63 @@
+#include "app/program.h"
+
+#include <system_error>
+
+#include "app/add_mode.h"
+#include "app/bulletin_mode.h"
+#include "app/check_mode.h"
+#include "app/clock_date.h"
+#include "app/error_line.h"
+#include "app/help_text.h"
+#include "app/information_modes.h"
+#include "app/mode.h"
+#include "app/quoting.h"
+#include "app/show_mode.h"
+
+namespace anscbbs {
+
+namespace {
+
+struct ModeEntry {
+  Mode mode;
+  ExitStatus (*run)(const Invocation&, Devices&);
+};
+
+// Each mode and the file that runs it.
+constexpr ModeEntry modes[] = {
+    {Mode::help, help_mode},         {Mode::version, version_mode}, {Mode::show, show_mode},
+    {Mode::check, check_mode},       {Mode::add, add_mode},         {Mode::usage, usage_mode},
+    {Mode::bulletin, bulletin_mode},
+};
+
+}  // namespace
+
+ExitStatus run_program(std::span<const std::string_view> arguments, Devices& devices) {
+  Invocation invocation;
+  invocation.clock = devices.today();
+  try {
+    // --date's relative days count from the clock's day as it stands; a run
+    // refuses a year outside 1 to 9999 (date_from_clock).
+    invocation.options = parse_program_options(arguments, calendar_date(invocation.clock));
+  } catch (const OptionError& error) {
+    tell_error(devices.errors(), error.what());
+    devices.errors() << try_help_line << std::flush;
+    return ExitStatus::usage;
+  }
+  for (const std::string& folder : invocation.options.directories) {
+    try {
+      devices.enter_folder(folder);
+    } catch (const std::system_error& error) {
+      tell_error(devices.errors(),
+                 "cannot change to folder " + quoted(folder) + ": " + error.code().message());
+      return ExitStatus::usage;
+    }
+  }
+  invocation.tail = form_command_tail(invocation.options.command_line);
+  const Mode mode = choose_mode(invocation.options, invocation.tail);
+  for (const ModeEntry& entry : modes) {
+    if (entry.mode == mode) return entry.run(invocation, devices);
+  }
+  return ExitStatus::failure;  // every mode has its entry
+}
+
+}  // namespace anscbbs

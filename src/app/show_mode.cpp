@@ -1,0 +1,19 @@
+#include "app/show_mode.h"
+
+#include "app/bulletin_preview.h"
+#include "app/error_line.h"
+
+namespace anscbbs {
+
+ExitStatus show_mode(const Invocation& invocation, Devices& devices) {
+  try {
+    show_bulletin(*invocation.options.show, devices.terminal());
+    return ExitStatus::success;
+  } catch (const PreviewError& error) {
+    tell_error(devices.errors(), error.what());
+    return error.kind() == PreviewError::Kind::unreadable_file ? ExitStatus::usage
+                                                               : ExitStatus::failure;
+  }
+}
+
+}  // namespace anscbbs

@@ -1,0 +1,38 @@
+#include "app/system_devices.h"
+
+#include <unistd.h>
+
+#include "app/locations.h"
+#include "platform/clock.h"
+#include "platform/descriptor_io.h"
+#include "platform/standard_streams.h"
+#include "platform/working_directory.h"
+
+namespace anscbbs {
+
+std::chrono::year_month_day SystemDevices::today() { return local_today(); }
+
+void SystemDevices::enter_folder(const std::string& folder) { change_directory(folder); }
+
+TerminalAbilities SystemDevices::terminal() {
+  if (!terminal_) terminal_ = detect_terminal_abilities();
+  return *terminal_;
+}
+
+Console& SystemDevices::console() {
+  if (!console_) console_.emplace(terminal(), location::console_write);
+  return *console_;
+}
+
+Keyboard& SystemDevices::keyboard() {
+  if (!keyboard_) keyboard_.emplace(location::keyboard_read);
+  return *keyboard_;
+}
+
+void SystemDevices::write_output(std::string_view text) { write_all(STDOUT_FILENO, text); }
+
+std::ostream& SystemDevices::output() { return standard_output(); }
+
+std::ostream& SystemDevices::errors() { return standard_error(); }
+
+}  // namespace anscbbs

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+
+#include "app/devices.h"
+#include "platform/posix_file_reader.h"
+#include "platform/posix_file_system.h"
+#include "platform/terminal_console.h"
+#include "platform/terminal_keyboard.h"
+
+namespace anscbbs {
+
+// The program's own devices: the system's clock, folder, terminal and files.
+class SystemDevices final : public Devices {
+ public:
+  std::chrono::year_month_day today() override;
+  void enter_folder(const std::string& folder) override;
+  TerminalAbilities terminal() override;
+  Console& console() override;
+  Keyboard& keyboard() override;
+  FileSystem& file_system() override { return file_system_; }
+  FileReader& file_reader() override { return file_reader_; }
+  void write_output(std::string_view text) override;
+  std::ostream& output() override;
+  std::ostream& errors() override;
+
+ private:
+  std::optional<TerminalAbilities> terminal_;
+  std::optional<TerminalConsole> console_;
+  std::optional<TerminalKeyboard> keyboard_;
+  PosixFileSystem file_system_;
+  PosixFileReader file_reader_;
+};
+
+}  // namespace anscbbs
