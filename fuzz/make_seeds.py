@@ -5,6 +5,7 @@ literals of the unit tests, into OUT/<target>/.
 usage: make_seeds.py SOURCE-ROOT OUT"""
 
 import calendar
+import glob
 import hashlib
 import os
 import re
@@ -16,6 +17,13 @@ MONTHS = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", 
 _LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 _ESCAPES = {"n": b"\n", "r": b"\r", "t": b"\t", "0": b"\0", "\\": b"\\", '"': b'"', "'": b"'",
             "a": b"\a", "b": b"\b", "f": b"\f", "v": b"\v", "e": b"\x1b"}
+
+
+def test_source(tests, name):
+    """The unit test file of that name, in its layer's folder of tests/."""
+    found = glob.glob(os.path.join(tests, "*", name))
+    assert len(found) == 1, (name, found)
+    return found[0]
 
 
 def c_literals(path):
@@ -85,7 +93,7 @@ def main(root, out):
     for test in ("occasion_line_cutter_test.cpp", "todays_selection_test.cpp",
                  "run_sequence_test.cpp", "bulletin_layout_test.cpp", "failure_points_test.cpp",
                  "add_mode_test.cpp"):
-        path = os.path.join(tests, test)
+        path = test_source(tests, test)
         if not os.path.exists(path):
             continue
         literals = [lit for lit in c_literals(path) if len(lit) >= 5]
@@ -121,7 +129,7 @@ def main(root, out):
     for n, entry in enumerate(entries):
         for local in local_files:
             seeds["entry_rules"].append(struct.pack("<BH", n * 37 % 256, len(entry)) + entry + local)
-    for lit in c_literals(os.path.join(tests, "piped_entry_test.cpp")):
+    for lit in c_literals(test_source(tests, "piped_entry_test.cpp")):
         seeds["entry_rules"].append(struct.pack("<BH", 2, len(lit)) + lit + lit)
 
     # Argument lists, each argument ended by 00h.
@@ -134,7 +142,7 @@ def main(root, out):
     ]
     for args in argument_lists:
         seeds["command_tail"].append(b"\0".join(a.encode() for a in args))
-    for lit in c_literals(os.path.join(tests, "command_tail_test.cpp")):
+    for lit in c_literals(test_source(tests, "command_tail_test.cpp")):
         seeds["command_tail"].append(lit)
         seeds["command_tail"].append(b"--date=1996-03-05\0" + lit)
 
@@ -142,7 +150,7 @@ def main(root, out):
     # tests, after some typed text, at a few widths, a lone Esc with its pause.
     pause = b"\xff\x64"
     for test in ("key_decoder_test.cpp", "line_editor_test.cpp", "line_display_test.cpp"):
-        path = os.path.join(tests, test)
+        path = test_source(tests, test)
         if not os.path.exists(path):
             continue
         for n, lit in enumerate(c_literals(path)):

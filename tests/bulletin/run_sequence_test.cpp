@@ -2,12 +2,32 @@
 
 #include <gtest/gtest.h>
 
-#include "app/locations.h"
 #include "support/fake_terminal.h"
 #include "support/memory_file_system.h"
 
 namespace anscbbs {
 namespace {
+
+// Where each step of the run fails, as the program numbers them: any
+// distinct locations serve here.
+constexpr RunLocations run_at{
+    .bulletin_take = {1, 1},
+    .bulletin_release = {1, 2},
+    .header_create = {1, 3},
+    .header_write = {1, 4},
+    .header_close = {1, 5},
+    .occasion_open = {1, 6},
+    .occasion_read = {1, 7},
+    .occasion_close = {1, 8},
+    .occasion_line = {1, 9},
+    .entries_open = {1, 10},
+    .entries_write = {1, 11},
+    .entries_close = {1, 12},
+    .trailer_open = {1, 13},
+    .trailer_write = {1, 14},
+    .trailer_close = {1, 15},
+    .report_close_files = {1, 16},
+};
 
 using testing::FakeConsole;
 using testing::FakeKeyboard;
@@ -56,8 +76,8 @@ class RunSequence : public ::testing::Test {
   RunOutcome run(const std::string& bbs_command_line = "RUNBBS") {
     OpenFiles files(fs);
     const BulletinCommand command{"today.txt", bbs_command_line};
-    const RunOutcome outcome = run_bulletin(command, work_out_run_day(tuesday),
-                                            location::bulletin_run, files, console, keyboard);
+    const RunOutcome outcome =
+        run_bulletin(command, work_out_run_day(tuesday), run_at, files, console, keyboard);
     files.close_all(Location{0, 0});
     return outcome;
   }
@@ -92,8 +112,7 @@ TEST_F(RunSequence, LocalHeadingStandsEvenWhenNoLineYieldsAnEntry) {
 TEST_F(RunSequence, ShortLineOnASaturdayIsWrittenWholeAndTheRunGoesOn) {
   fs.files["Mar.dat"] = "B0302\r\n";
   OpenFiles files(fs);
-  run_bulletin({"o", "CMD"}, work_out_run_day(Date{1996, 3, 2}), location::bulletin_run, files,
-               console, keyboard);
+  run_bulletin({"o", "CMD"}, work_out_run_day(Date{1996, 3, 2}), run_at, files, console, keyboard);
   EXPECT_TRUE(fs.files["o"].ends_with("@X0B \r\n@X0B Born @X0C:@X0B \r\n \r\n \r\nCMD\r\n"));
 }
 
@@ -196,9 +215,9 @@ TEST_F(RunSequence, AFailureWhileTheReportClosesFilesIsThrownAndTheReportShownOn
   FakeKeyboard keyboard;
   // Every file, and so every lock, is let go before the wait for the key.
   keyboard.on_wait = [&] { EXPECT_EQ(fs.open_count(), 0u); };
-  EXPECT_THROW(run_bulletin(command, work_out_run_day(tuesday), location::bulletin_run, files,
-                            report_console, keyboard),
-               Failure);
+  EXPECT_THROW(
+      run_bulletin(command, work_out_run_day(tuesday), run_at, files, report_console, keyboard),
+      Failure);
   EXPECT_EQ(keyboard.waits, 1);
   EXPECT_EQ(report_console.output, "Data file: Mar.dat missing.\n\n<23;30>Press any key...\n");
   EXPECT_FALSE(files.any_open());
