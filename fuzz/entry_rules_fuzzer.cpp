@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < head_size && i < size; ++i) head[i] = data[i];
   const std::size_t body = size > head_size ? size - head_size : 0;
   const char* bytes = reinterpret_cast<const char*>(data) + (size - body);
-  const std::size_t input_length = std::min<std::size_t>(head[1] | head[2] << 8, body);
+  const std::size_t input_length = std::min(static_cast<std::size_t>(head[1] | head[2] << 8), body);
   const std::string_view input(bytes, input_length);
   const std::string_view local(bytes + input_length, body - input_length);
   const std::size_t block = 1 + head[0];

@@ -91,7 +91,7 @@ Case decode(const std::uint8_t* data, std::size_t size) {
   c.local_absent = head[5] & 2;
   c.fail_text = error_texts[(head[5] >> 2 & 7) % error_texts.size()];
   c.fail_call = head[6];
-  const std::size_t month_length = std::min<std::size_t>(head[8] | head[9] << 8, body);
+  const std::size_t month_length = std::min(static_cast<std::size_t>(head[8] | head[9] << 8), body);
   c.month.assign(bytes, month_length);
   c.local.assign(bytes + month_length, body - month_length);
   if (head[5] & 32 && !c.month.empty()) {

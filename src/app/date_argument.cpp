@@ -33,8 +33,8 @@ std::optional<Date> days_from(Date today, int offset) {
   using namespace std::chrono;
   constexpr sys_days first{year{1} / January / 1};
   constexpr sys_days last{year{9999} / December / 31};
-  const sys_days wanted = sys_days{year{today.year} / static_cast<unsigned>(today.month) /
-                                   static_cast<unsigned>(today.day)} +
+  const sys_days wanted = sys_days{year{today.year} / month{static_cast<unsigned>(today.month)} /
+                                   day{static_cast<unsigned>(today.day)}} +
                           days{offset};
   if (wanted < first || wanted > last) return std::nullopt;
   const year_month_day day{wanted};

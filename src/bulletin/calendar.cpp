@@ -45,6 +45,11 @@ std::string todays_key(std::string_view date_text) {
   return std::string(date_text.substr(0, 2)) + std::string(date_text.substr(3, 2));
 }
 
+// The old runtime held each number as a float and worked every sum out in
+// double: each float here is promoted on purpose, and stored() rounds the
+// result back, so the weekday comes out as it did there.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdouble-promotion"
 DayNumbers work_out_today(std::string_view date_text) {
   DayNumbers n{};
   n.day = stored(numeric_value(date_text.substr(3, 2)));
@@ -67,13 +72,19 @@ DayNumbers work_out_today(std::string_view date_text) {
   n.weekday_index = whole(n.day_number - std::floor(n.day_number / 7.0) * 7);
   return n;
 }
+#pragma GCC diagnostic pop
 
-std::string_view month_abbreviation(int month) { return month_names.at(month - 1); }
+std::string_view month_abbreviation(int month) {
+  return month_names.at(static_cast<std::size_t>(month - 1));
+}
 
-std::string_view weekday_name(int weekday_index) { return weekday_names.at(weekday_index); }
+std::string_view weekday_name(int weekday_index) {
+  return weekday_names.at(static_cast<std::size_t>(weekday_index));
+}
 
 HeaderFields header_fields(std::string_view date_text, const DayNumbers& numbers) {
-  return {weekday_name(numbers.weekday_index), month_abbreviation(whole(numbers.month)),
+  return {weekday_name(numbers.weekday_index),
+          month_abbreviation(whole(static_cast<double>(numbers.month))),
           std::string(date_text.substr(3, 2)), std::string(date_text.substr(6, 4))};
 }
 
@@ -84,7 +95,7 @@ RunDay work_out_run_day(Date date) {
   const DayNumbers numbers = work_out_today(day.date_text);
   day.weekday_index = numbers.weekday_index;
   day.header = header_fields(day.date_text, numbers);
-  day.month_file = month_file_name(whole(numbers.month));
+  day.month_file = month_file_name(whole(static_cast<double>(numbers.month)));
   return day;
 }
 

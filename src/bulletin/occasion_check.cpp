@@ -68,7 +68,7 @@ bool ends_at_line_start(std::string_view bytes, bool before) {
 // starts the count afresh.
 std::size_t count_hidden_lines(std::string_view rest) {
   std::size_t count = 0;
-  const auto count_line = [&](std::string_view line) { count += line.empty() ? 0 : 1; };
+  const auto count_line = [&](std::string_view line) { count += line.empty() ? 0u : 1u; };
   for (;;) {
     OccasionLineCutter cutter(unreported);
     try {

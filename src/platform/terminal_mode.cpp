@@ -196,10 +196,10 @@ RawInput::RawInput() {
   if (isatty(STDIN_FILENO) != 1 || tcgetattr(STDIN_FILENO, &saved_settings) != 0) return;
   raw_settings = saved_settings;
   // Input: no CR-to-LF translation, no flow control, no stripping of bit 8.
-  raw_settings.c_iflag &= ~(ICRNL | INLCR | IGNCR | IXON | ISTRIP | BRKINT);
+  raw_settings.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP | BRKINT);
   // Local: no line editing, no echo, and no signals from Ctrl-C or Ctrl-Z:
   // the program reads them as keys.
-  raw_settings.c_lflag &= ~(ICANON | ECHO | ISIG | IEXTEN);
+  raw_settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
   // Output processing stays on, so "\n" still returns to column 1.
   raw_settings.c_cc[VMIN] = 1;
   raw_settings.c_cc[VTIME] = 0;

@@ -181,9 +181,9 @@ class FailurePoints : public ::testing::TestWithParam<std::size_t> {
 // touched, the month file's own calls name the month file, and every other
 // call of the passes and the trailer is reported under local.dat.
 TEST_P(FailurePoints, EveryCallOfABulletinRunFailedWithEveryErrorEndsInItsPhasesReport) {
-  const std::size_t first_occasion_call =
+  const auto first_occasion_call = static_cast<std::size_t>(
       std::ranges::find_if(clean_log_, [](const Record& r) { return r.name == month_file; }) -
-      clean_log_.begin();
+      clean_log_.begin());
   // The run's last two calls close the bulletin: the trailer's handle, then
   // the one that held the file for the run.
   const std::size_t release = clean_log_.size() - 1;
@@ -295,9 +295,9 @@ TEST_P(FailurePoints, ASecondFailureWhileAReportRunsEndsInTheGeneralReportOnce) 
 
 INSTANTIATE_TEST_SUITE_P(Buffers, FailurePoints,
                          ::testing::Values(OpenFiles::default_buffer_size, small_buffer),
-                         [](const ::testing::TestParamInfo<std::size_t>& info) {
-                           return info.param == small_buffer ? std::string("small")
-                                                             : std::string("default");
+                         [](const ::testing::TestParamInfo<std::size_t>& buffer) {
+                           return buffer.param == small_buffer ? std::string("small")
+                                                               : std::string("default");
                          });
 
 class AddFailurePoints : public ::testing::Test {

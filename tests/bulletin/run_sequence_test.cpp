@@ -212,13 +212,13 @@ TEST_F(RunSequence, AFailureWhileTheReportClosesFilesIsThrownAndTheReportShownOn
   OpenFiles files(fs);
   const BulletinCommand command{"today.txt", "RUNBBS"};
   FakeConsole report_console;
-  FakeKeyboard keyboard;
+  FakeKeyboard report_keyboard;
   // Every file, and so every lock, is let go before the wait for the key.
-  keyboard.on_wait = [&] { EXPECT_EQ(fs.open_count(), 0u); };
-  EXPECT_THROW(
-      run_bulletin(command, work_out_run_day(tuesday), run_at, files, report_console, keyboard),
-      Failure);
-  EXPECT_EQ(keyboard.waits, 1);
+  report_keyboard.on_wait = [&] { EXPECT_EQ(fs.open_count(), 0u); };
+  EXPECT_THROW(run_bulletin(command, work_out_run_day(tuesday), run_at, files, report_console,
+                            report_keyboard),
+               Failure);
+  EXPECT_EQ(report_keyboard.waits, 1);
   EXPECT_EQ(report_console.output, "Data file: Mar.dat missing.\n\n<23;30>Press any key...\n");
   EXPECT_FALSE(files.any_open());
 }

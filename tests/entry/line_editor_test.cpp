@@ -38,7 +38,7 @@ using K = KeyKind;
 struct Stroke {
   Stroke(const char* typed) : text(typed) {}
   Stroke(std::string typed) : text(std::move(typed)) {}
-  Stroke(KeyKind kind, int times = 1) : kind(kind), times(times) {}
+  Stroke(KeyKind key, int count = 1) : kind(key), times(count) {}
 
   std::string text;
   KeyKind kind = KeyKind::character;
