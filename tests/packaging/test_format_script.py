@@ -26,8 +26,15 @@ class FormatScriptTest(unittest.TestCase):
         work = tempfile.mkdtemp(prefix="anscbbs-format-")
         self.addCleanup(shutil.rmtree, work, ignore_errors=True)
         self.clone = os.path.join(work, "anscbbs")
-        subprocess.run(["git", "-c", f"safe.directory={SOURCE}", "clone", "-q", "--no-hardlinks",
-                        SOURCE, self.clone], check=True, timeout=120)
+        # The committed tree in a repository of its own; git archive, unlike a
+        # clone, works whoever owns the source's repository.
+        os.mkdir(self.clone)
+        archive = subprocess.run(["git", "-c", f"safe.directory={SOURCE}", "-C", SOURCE,
+                                  "archive", "--format=tar", "HEAD"],
+                                 stdout=subprocess.PIPE, check=True, timeout=120).stdout
+        subprocess.run(["tar", "-x", "-C", self.clone], input=archive, check=True, timeout=120)
+        for command in (["init", "-q"], ["add", "-A"]):
+            subprocess.run(["git", "-C", self.clone, *command], check=True, timeout=120)
         # The script as it stands in this tree, committed or not.
         shutil.copy(os.path.join(SOURCE, "scripts", "format"),
                     os.path.join(self.clone, "scripts", "format"))
