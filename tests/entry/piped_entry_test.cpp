@@ -32,7 +32,7 @@ TEST(PipedEntry, KeepsWhatTheEditorWouldUpToTheFirstLineFeed) {
       {"escape and control bytes dropped",
        std::string("a\x1b[2Jb\0c\x7F\x07"
                    "d\n",
-                   13),
+                   12),
        "a[2Jbcd"},
       {"tab to the next multiple of 8", "B0305\tx\tY\n", "B0305   x       Y"},
       {"tab that cannot be reached in full", std::string(250, 'y') + "\tz\n",
