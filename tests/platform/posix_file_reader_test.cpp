@@ -8,23 +8,14 @@
 #include <fstream>
 #include <string>
 
+#include "support/temporary_folder.h"
+
 namespace anscbbs {
 namespace {
 
 class PosixFileReaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/anscbbs-reader-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    folder_ = name;
-  }
-  void TearDown() override {
-    // Whatever a test left unreadable there is removed all the same.
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-
-  std::string path(const std::string& name) const { return folder_ + "/" + name; }
+  std::string path(const std::string& name) const { return folder_.path(name); }
   void write(const std::string& name, const std::string& bytes) const {
     std::ofstream(path(name), std::ios::binary) << bytes;
   }
@@ -43,7 +34,7 @@ class PosixFileReaderTest : public ::testing::Test {
     return FileReadError(FileReadError::Cause::unreadable, "");
   }
 
-  std::string folder_;
+  testing::TemporaryFolder folder_;
   PosixFileReader reader_;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/end_of_file_mark.h"
 #include "platform/file_name_rules.h"
 #include "platform/open_files.h"
+#include "support/temporary_folder.h"
 
 namespace anscbbs {
 namespace {
@@ -27,24 +28,10 @@ constexpr Location here{7, 7};
 // Each test works in a fresh temporary directory, made the current one.
 class PosixFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/anscbbs-test-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
+  void put(const std::string& name, const std::string& content) const {
+    folder_.write(name, content);
   }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
-  }
-  static void put(const std::string& name, const std::string& content) {
-    std::ofstream(name, std::ios::binary) << content;
-  }
-  static std::string get(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  std::string get(const std::string& name) const { return folder_.read(name); }
   static std::string failure_text(const std::function<void()>& action) {
     try {
       action();
@@ -54,7 +41,8 @@ class PosixFiles : public ::testing::Test {
     return "no failure";
   }
 
-  fs::path dir_, previous_;
+  testing::TemporaryFolder folder_{testing::TemporaryFolder::Enter::yes};
+  const fs::path dir_{folder_.path()};
   PosixFileSystem posix;
   OpenFiles files{posix};
 };

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+
+namespace anscbbs::testing {
+
+// A fresh folder under /tmp for one test, removed at its end with whatever
+// the test left there, unreadable files and folders included. With
+// Enter::yes it is the current folder for its life.
+class TemporaryFolder {
+ public:
+  enum class Enter { no, yes };
+
+  explicit TemporaryFolder(Enter enter = Enter::no) {
+    char name[] = "/tmp/anscbbs-test-XXXXXX";
+    if (mkdtemp(name) == nullptr) throw std::system_error(errno, std::generic_category(), name);
+    path_ = name;
+    if (enter == Enter::yes) {
+      previous_ = std::filesystem::current_path();
+      std::filesystem::current_path(path_);
+    }
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    if (!previous_.empty()) std::filesystem::current_path(previous_, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string path(const std::string& name) const { return path_ + "/" + name; }
+
+  // A file of the folder (name relative to it) with exactly these bytes.
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+ private:
+  std::string path_;
+  std::filesystem::path previous_;
+};
+
+}  // namespace anscbbs::testing
