@@ -73,7 +73,9 @@ class RunSequence : public ::testing::Test {
  protected:
   RunSequence() { fs.files = occasion_files(); }
 
+  // A run reads no key: its report only waits for one.
   RunOutcome run(const std::string& bbs_command_line = "RUNBBS") {
+    keyboard.keys_forbidden = true;
     OpenFiles files(fs);
     const BulletinCommand command{"today.txt", bbs_command_line};
     const RunOutcome outcome =

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "platform/console.h"
@@ -54,12 +55,15 @@ class FakeConsole final : public Console {
   std::size_t writes_ = 0;
 };
 
-// A keyboard fed from a list of keys or bytes.
+// A keyboard fed from a list of keys or bytes: past their end it answers
+// the end of input. Where no key may be read at all (a bulletin run reads
+// none outside its report's wait), keys_forbidden makes a read throw.
 class FakeKeyboard final : public Keyboard {
  public:
   std::deque<Key> keys;
   std::string bytes;
   bool terminal = true;
+  bool keys_forbidden = false;
   int waits = 0;
   int discards = 0;
   std::function<void()> on_wait;  // runs while a key is awaited
@@ -71,6 +75,7 @@ class FakeKeyboard final : public Keyboard {
     if (on_wait) on_wait();
   }
   std::optional<Key> read_key() override {
+    refuse_if_forbidden();
     if (keys.empty()) return std::nullopt;
     const Key key = keys.front();
     keys.pop_front();
@@ -81,10 +86,16 @@ class FakeKeyboard final : public Keyboard {
   // At most block_size bytes a read, so that lines are cut across reads.
   std::size_t block_size = 7;
   std::size_t read_input(std::span<char> into) override {
+    refuse_if_forbidden();
     const std::size_t got = std::min({into.size(), bytes.size(), block_size});
     std::copy_n(bytes.data(), got, into.data());
     bytes.erase(0, got);
     return got;
+  }
+
+ private:
+  void refuse_if_forbidden() const {
+    if (keys_forbidden) throw std::logic_error("a key was read where none may be");
   }
 };
 
