@@ -19,12 +19,6 @@ int to_int(std::string_view digits) {
   return value;
 }
 
-int days_in_month(int year, int month) {
-  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : days[month - 1];
-}
-
 // More digits than this always leave the years 1 to 9999, and fewer never
 // overflow an int.
 constexpr std::size_t max_offset_digits = 7;

@@ -74,6 +74,21 @@ DayNumbers work_out_today(std::string_view date_text) {
 }
 #pragma GCC diagnostic pop
 
+namespace {
+
+constexpr std::array<int, 12> days_of_month = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+}  // namespace
+
+int days_in_month(int year, int month) {
+  if (month == 2 && is_leap_year(year)) return 29;
+  return days_of_month.at(static_cast<std::size_t>(month - 1));
+}
+
+int most_days_in_month(int month) { return days_in_month(2000, month); }
+
 std::string_view month_abbreviation(int month) {
   return month_names.at(static_cast<std::size_t>(month - 1));
 }

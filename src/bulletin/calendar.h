@@ -14,6 +14,12 @@ struct Date {
   friend bool operator==(const Date&, const Date&) = default;
 };
 
+// The days of the month in that year: February has 29 in a leap year.
+int days_in_month(int year, int month);
+// The most days the month has in any year: 29 for February, since an
+// occasion line's date has no year to tell.
+int most_days_in_month(int month);
+
 // The value of the decimal number a text begins with, blanks ignored and a
 // leading zero allowed; 0 when it begins with no number ("", "  ", "C").
 double numeric_value(std::string_view text);

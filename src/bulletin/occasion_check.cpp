@@ -49,12 +49,6 @@ std::string shown(std::string_view bytes) {
   return text + "'";
 }
 
-int days_in_month(int month) {
-  // 29 February is a day: the line is shown in leap years.
-  static constexpr int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return days[month - 1];
-}
-
 // Whether the last byte of a block that counts, 00h aside, is a line end;
 // unchanged when the block holds nothing else.
 bool ends_at_line_start(std::string_view bytes, bool before) {
@@ -182,7 +176,8 @@ void OccasionFileCheck::check_line(std::string_view line) {
   } else if (const int month = two_digits(date); month < 1 || month > 12) {
     error("month and day " + shown(date) + " in columns 2-5 are no date: there is no month " +
           std::string(date.substr(0, 2)) + "; the line is never shown");
-  } else if (const int day = two_digits(date.substr(2)); day < 1 || day > days_in_month(month)) {
+  } else if (const int day = two_digits(date.substr(2));
+             day < 1 || day > most_days_in_month(month)) {
     error("month and day " + shown(date) + " in columns 2-5 are no date: month " +
           std::string(date.substr(0, 2)) + " has no day " + std::string(date.substr(2)) +
           "; the line is never shown");

@@ -87,5 +87,21 @@ TEST(Calendar, NameTablesAndHeaderFields) {
   EXPECT_EQ(work_out_run_day(Date{1, 12, 31}).month_file, "Dec.dat");
 }
 
+TEST(Calendar, DaysOfAMonthInAYearAndInAnyYear) {
+  struct Case {
+    int year, month, days;
+  };
+  const Case cases[] = {{2023, 2, 28},  {2024, 2, 29}, {1900, 2, 28}, {2000, 2, 29},
+                        {9999, 12, 31}, {1, 4, 30},    {2024, 1, 31}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month));
+    EXPECT_EQ(days_in_month(c.year, c.month), c.days);
+  }
+  // A line's date has no year: 29 February may be a day.
+  EXPECT_EQ(most_days_in_month(2), 29);
+  EXPECT_EQ(most_days_in_month(4), 30);
+  EXPECT_EQ(most_days_in_month(12), 31);
+}
+
 }  // namespace
 }  // namespace anscbbs
