@@ -6,7 +6,7 @@
 #include "app/error_line.h"
 #include "app/locations.h"
 #include "app/occasion_file_guard.h"
-#include "app/quoting.h"
+#include "platform/quoting.h"
 #include "platform/refusal.h"
 
 namespace anscbbs {

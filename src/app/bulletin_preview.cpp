@@ -10,8 +10,8 @@
 #include <system_error>
 
 #include "app/colour_codes.h"
-#include "app/quoting.h"
 #include "platform/descriptor_io.h"
+#include "platform/quoting.h"
 #include "platform/terminal_mode.h"
 #include "platform/terminal_text.h"
 

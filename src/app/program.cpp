@@ -10,8 +10,8 @@
 #include "app/help_text.h"
 #include "app/information_modes.h"
 #include "app/mode.h"
-#include "app/quoting.h"
 #include "app/show_mode.h"
+#include "platform/quoting.h"
 
 namespace anscbbs {
 

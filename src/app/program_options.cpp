@@ -1,7 +1,7 @@
 #include "app/program_options.h"
 
 #include "app/date_argument.h"
-#include "app/quoting.h"
+#include "platform/quoting.h"
 
 namespace anscbbs {
 

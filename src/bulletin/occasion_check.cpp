@@ -7,6 +7,7 @@
 #include "bulletin/occasion_line_format.h"
 #include "platform/failure.h"
 #include "platform/file_name_rules.h"
+#include "platform/quoting.h"
 
 namespace anscbbs {
 
@@ -31,23 +32,10 @@ bool is_control(char c) {
   return byte < 0x20 || byte == 0x7F;
 }
 
-std::string hex_byte(char c) {
-  static constexpr char hex[] = "0123456789ABCDEF";
-  const auto byte = static_cast<unsigned char>(c);
-  return {'\\', 'x', hex[byte >> 4], hex[byte & 0xF]};
-}
-
 // Bytes as a message shows them: printable ASCII as it is, any other byte as
 // \xNN, so that a line's bytes can neither break the report's line nor talk
 // to the terminal.
-std::string shown(std::string_view bytes) {
-  std::string text = "'";
-  for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    text += byte >= 0x20 && byte < 0x7F ? std::string(1, c) : hex_byte(c);
-  }
-  return text + "'";
-}
+std::string shown(std::string_view bytes) { return quoted(bytes, HighBytes::escaped); }
 
 // Whether the last byte of a block that counts, 00h aside, is a line end;
 // unchanged when the block holds nothing else.
@@ -215,7 +203,7 @@ void OccasionFileCheck::check_line(std::string_view line) {
       std::find_if(text.begin(), text.end(), [](char c) { return c != '\t' && is_control(c); });
   if (control != text.end()) {
     const auto at = static_cast<std::size_t>(control - text.begin());
-    warning("control byte " + hex_byte(*control) + " in the text at column " + text_at(at) +
+    warning("control byte " + escaped_byte(*control) + " in the text at column " + text_at(at) +
             ": the bulletin carries it as it stands");
   }
   for (auto code = text.find("@X"); code != std::string_view::npos;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace anscbbs {
+
+// Which bytes a quoted text shows as \xNN besides the control bytes
+// (00h-1Fh, 7Fh): none, or every byte that is not printable ASCII.
+enum class HighBytes { kept, escaped };
+
+// A name, an argument or a line's bytes as a one-line message shows them, in
+// single quotes, with the control bytes (and with HighBytes::escaped every
+// byte 80h-FFh) as \xNN, so that nothing in them can break the line or talk
+// to the terminal.
+std::string quoted(std::string_view text, HighBytes high_bytes = HighBytes::kept);
+
+// One byte as \xNN, in upper-case hexadecimal digits.
+std::string escaped_byte(char c);
+
+}  // namespace anscbbs
