@@ -9,7 +9,7 @@
 
 #include "app/program.h"
 #include "app/system_devices.h"
-#include "platform/terminal_mode.h"
+#include "platform/terminal_signals.h"
 
 int main(int argc, char** argv) {
   // A file-size limit or a vanished reader shows as a failed write, reported

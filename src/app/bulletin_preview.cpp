@@ -10,9 +10,9 @@
 #include <system_error>
 
 #include "app/colour_codes.h"
+#include "platform/colours_on_signal.h"
 #include "platform/descriptor_io.h"
 #include "platform/quoting.h"
-#include "platform/terminal_mode.h"
 #include "platform/terminal_text.h"
 
 namespace anscbbs {

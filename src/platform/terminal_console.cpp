@@ -6,10 +6,10 @@
 #include <string>
 #include <system_error>
 
+#include "platform/colours_on_signal.h"
 #include "platform/descriptor_io.h"
 #include "platform/piece_placement.h"
 #include "platform/system_error_text.h"
-#include "platform/terminal_mode.h"
 #include "platform/terminal_sequences.h"
 #include "platform/terminal_text.h"
 

@@ -6,8 +6,9 @@
 #include "platform/failure.h"
 #include "platform/key_decoder.h"
 #include "platform/keyboard.h"
+#include "platform/raw_input.h"
+#include "platform/resize_notification.h"
 #include "platform/terminal_abilities.h"
-#include "platform/terminal_mode.h"
 
 namespace anscbbs {
 
