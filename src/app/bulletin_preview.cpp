@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/colour_codes.h"
+#include "platform/character_set.h"
 #include "platform/colours_on_signal.h"
 #include "platform/descriptor_io.h"
 #include "platform/quoting.h"

@@ -6,8 +6,8 @@
 #include <deque>
 #include <optional>
 
+#include "platform/character_set.h"
 #include "platform/key.h"
-#include "platform/terminal_abilities.h"
 
 namespace anscbbs {
 

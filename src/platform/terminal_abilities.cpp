@@ -1,11 +1,8 @@
 #include "platform/terminal_abilities.h"
 
-#include <langinfo.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdlib>
-#include <string_view>
 
 #include "platform/terminfo.h"
 
@@ -29,17 +26,6 @@ TerminalAbilities detect_terminal_abilities() {
   const char* no_color = std::getenv("NO_COLOR");
   abilities.colour = entry->colours >= fewest_colours && (no_color == nullptr || *no_color == '\0');
   return abilities;
-}
-
-CharacterSet locale_character_set() {
-  static const CharacterSet characters = [] {
-    std::setlocale(LC_CTYPE, "");
-    const std::string_view codeset = nl_langinfo(CODESET);
-    // The converters are opened at their first use, not here: most runs
-    // never show a byte of CP437's upper half.
-    return codeset == "UTF-8" ? CharacterSet::utf8 : CharacterSet::bytes;
-  }();
-  return characters;
 }
 
 }  // namespace anscbbs

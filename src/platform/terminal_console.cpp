@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/character_set.h"
 #include "platform/colours_on_signal.h"
 #include "platform/descriptor_io.h"
 #include "platform/piece_placement.h"

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/character_set.h"
 #include "platform/system_error_text.h"
 
 namespace anscbbs {

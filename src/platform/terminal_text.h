@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal_abilities.h"
+#include "platform/character_set.h"
 
 namespace anscbbs {
 
