@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "platform/case_blind_names.h"
 #include "platform/file_name_rules.h"
-#include "platform/posix_file_system.h"
 
 namespace anscbbs {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/posix_file_system.h"
+#include "platform/case_blind_names.h"
 
 namespace anscbbs {
 

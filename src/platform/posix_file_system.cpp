@@ -1,6 +1,5 @@
 #include "platform/posix_file_system.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/case_blind_names.h"
 #include "platform/descriptor_io.h"
 #include "platform/end_of_file_mark.h"
 #include "platform/file_name_rules.h"
@@ -35,11 +35,6 @@ using Step = FailureCause::Step;
 
 constexpr std::string_view not_regular = "not a regular file";
 constexpr std::string_view held_locked = "held locked by another run for too long";
-
-bool exists(const std::string& path) {
-  struct stat info;
-  return lstat(path.c_str(), &info) == 0;
-}
 
 // Opens without waiting: a FIFO that nobody writes to, or a serial line,
 // must not hang the run. Returns -1 with errno set on failure.
@@ -157,39 +152,6 @@ WholeLinePlace::Place whole_line_place(int fd, off_t size, std::string_view path
 }
 
 }  // namespace
-
-std::vector<std::string> directory_entries(const std::string& directory) {
-  std::vector<std::string> entries;
-  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return entries;
-  while (const dirent* entry = readdir(dir)) entries.emplace_back(entry->d_name);
-  closedir(dir);
-  return entries;
-}
-
-std::string resolve_case_blind(std::string_view path) {
-  std::string resolved;
-  std::size_t start = 0;
-  if (path.starts_with('/')) {
-    resolved.push_back('/');
-    start = 1;
-  }
-  while (start <= path.size()) {
-    const std::size_t slash = std::min(path.find('/', start), path.size());
-    const std::string component(path.substr(start, slash - start));
-    const std::string directory = resolved;
-    std::string chosen = component;
-    if (!component.empty() && component != "." && component != ".." &&
-        !exists(directory + component)) {
-      const auto entries = directory_entries(directory);
-      if (auto match = match_case_blind(component, entries)) chosen = *match;
-    }
-    resolved += chosen;
-    if (slash < path.size()) resolved += '/';
-    start = slash + 1;
-  }
-  return resolved;
-}
 
 PosixFileSystem::~PosixFileSystem() = default;
 

@@ -5,7 +5,6 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/file_system.h"
 
@@ -46,13 +45,5 @@ class PosixFileSystem final : public FileSystem {
   std::map<FileHandle, WholeLineAppend> appends_;
   std::map<FileHandle, std::string> names_;
 };
-
-// The names in a directory ("" for the working folder), "." and ".." among
-// them; none when it cannot be read.
-std::vector<std::string> directory_entries(const std::string& directory);
-
-// The path with each component that does not exist as given replaced by an
-// entry of its directory that matches it without regard to letter case.
-std::string resolve_case_blind(std::string_view path);
 
 }  // namespace anscbbs

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/case_blind_names.h"
 #include "platform/end_of_file_mark.h"
 #include "platform/file_name_rules.h"
 #include "platform/open_files.h"
