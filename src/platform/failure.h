@@ -50,19 +50,16 @@ class Failure : public std::runtime_error {
   FailureCause cause_;
 };
 
-// The failure texts of the system's runtime, byte for byte.
+// The failure texts of the system's runtime that the program gives, byte for
+// byte.
 namespace failure_text {
 inline constexpr std::string_view device_timeout = "Device timeout";
-inline constexpr std::string_view device_fault = "Device fault";
-inline constexpr std::string_view out_of_paper = "Out of paper";
 inline constexpr std::string_view device_io_error = "Device I/O error";
 inline constexpr std::string_view disk_full = "Disk full";
 inline constexpr std::string_view bad_file_name = "Bad file name";
 inline constexpr std::string_view too_many_files = "Too many files";
 inline constexpr std::string_view device_unavailable = "Device unavailable";
 inline constexpr std::string_view permission_denied = "Permission denied";
-inline constexpr std::string_view disk_not_ready = "Disk not ready";
-inline constexpr std::string_view disk_media_error = "Disk-media error";
 inline constexpr std::string_view path_file_access_error = "Path/File access error";
 inline constexpr std::string_view path_not_found = "Path not found";
 // Never shown by the general failure report: a line longer than a text can
