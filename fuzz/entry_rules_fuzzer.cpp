@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "entry/line_editor.h"
-#include "entry/piped_entry.h"
+#include "add/line_editor.h"
+#include "add/piped_entry.h"
 #include "invariant.h"
 #include "platform/end_of_file_mark.h"
 

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "entry/line_display.h"
-#include "entry/line_editor.h"
+#include "add/line_display.h"
+#include "add/line_editor.h"
 #include "invariant.h"
 #include "platform/key_decoder.h"
 #include "support/model_terminal.h"

@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "add/add_mode.h"
 #include "app/general_failure_report.h"
 #include "app/locations.h"
 #include "bulletin/occasion_files.h"
-#include "entry/add_mode.h"
 
 namespace anscbbs {
 

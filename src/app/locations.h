@@ -1,7 +1,7 @@
 #pragma once
 
+#include "add/add_mode.h"
 #include "bulletin/run_sequence.h"
-#include "entry/add_mode.h"
 #include "platform/failure.h"
 
 namespace anscbbs::location {

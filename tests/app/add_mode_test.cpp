@@ -1,14 +1,14 @@
-#include "entry/add_mode.h"
+#include "add/add_mode.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <sstream>
 
+#include "add/help_screen.h"
 #include "app/add_mode.h"
 #include "app/locations.h"
 #include "app/run_ending.h"
-#include "entry/help_screen.h"
 #include "support/fake_terminal.h"
 #include "support/memory_file_system.h"
 

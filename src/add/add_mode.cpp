@@ -1,13 +1,13 @@
-#include "entry/add_mode.h"
+#include "add/add_mode.h"
 
 #include <string_view>
 
+#include "add/help_screen.h"
+#include "add/line_display.h"
+#include "add/line_editor.h"
+#include "add/piped_entry.h"
+#include "add/plain_line_echo.h"
 #include "bulletin/occasion_files.h"
-#include "entry/help_screen.h"
-#include "entry/line_display.h"
-#include "entry/line_editor.h"
-#include "entry/piped_entry.h"
-#include "entry/plain_line_echo.h"
 #include "platform/piece_placement.h"
 
 namespace anscbbs {

@@ -1,4 +1,4 @@
-#include "entry/line_display.h"
+#include "add/line_display.h"
 
 #include "platform/terminal_sequences.h"
 

@@ -1,4 +1,4 @@
-#include "entry/plain_line_echo.h"
+#include "add/plain_line_echo.h"
 
 #include <gtest/gtest.h>
 

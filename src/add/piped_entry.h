@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "entry/line_editor.h"
+#include "add/line_editor.h"
 #include "platform/refusal.h"
 
 namespace anscbbs {

@@ -1,4 +1,4 @@
-#include "entry/piped_entry.h"
+#include "add/piped_entry.h"
 
 namespace anscbbs {
 

@@ -1,4 +1,4 @@
-#include "entry/line_editor.h"
+#include "add/line_editor.h"
 
 namespace anscbbs {
 
