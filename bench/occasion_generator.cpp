@@ -134,7 +134,7 @@ int days_in_month(Date date) {
 GeneratorCounts generate_occasions(const GeneratorOptions& options,
                                    const std::function<void(std::string_view)>& out) {
   Random random(options.seed);
-  const int weekday = work_out_today(date_text(options.date)).weekday_index;
+  const int weekday = work_out_day_numbers(date_text(options.date)).weekday_index;
   GeneratorCounts counts;
   std::string piece;
   const auto emit = [&](const std::string& line, bool selected) {

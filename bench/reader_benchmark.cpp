@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "bulletin/occasion_file_selection.h"
+#include "bulletin/occasion_file_pass.h"
 #include "bulletin/occasion_line_cutter.h"
 #include "occasion_generator.h"
 
@@ -73,10 +73,10 @@ void memchr_floor(benchmark::State& state, std::size_t bytes, int share_percent)
 void reader_and_selection(benchmark::State& state, std::size_t bytes, int share_percent) {
   const Data& file = data(bytes, share_percent);
   const std::string key = todays_key(date_text(today));
-  const int weekday = work_out_today(date_text(today)).weekday_index;
+  const int weekday = work_out_day_numbers(date_text(today)).weekday_index;
   std::size_t selected = 0;
   for (auto _ : state) {
-    OccasionFileSelection selection(key, weekday, Location{});
+    OccasionFilePass selection(key, weekday, Location{});
     const std::string_view all = file.bytes;
     bool open = true;
     for (std::size_t at = 0; open && at < all.size(); at += block_size) {
@@ -100,10 +100,10 @@ void reader_and_selection(benchmark::State& state, std::size_t bytes, int share_
 void nul_bytes(benchmark::State& state, std::size_t bytes) {
   const std::string file(bytes, '\0');
   const std::string key = todays_key(date_text(today));
-  const int weekday = work_out_today(date_text(today)).weekday_index;
+  const int weekday = work_out_day_numbers(date_text(today)).weekday_index;
   std::size_t selected = 0;
   for (auto _ : state) {
-    OccasionFileSelection selection(key, weekday, Location{});
+    OccasionFilePass selection(key, weekday, Location{});
     const std::string_view all = file;
     for (std::size_t at = 0; at < all.size(); at += block_size) {
       selection.feed(all.substr(at, block_size));

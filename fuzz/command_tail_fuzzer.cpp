@@ -88,7 +88,7 @@ void check_date(Date date) {
   check(text.size() == 10, "the date text is MM-DD-YYYY");
   // Saturday is 0 in the calendar's count and 6 in the standard library's.
   const unsigned standard = std::chrono::weekday(std::chrono::sys_days(ymd)).c_encoding();
-  check(work_out_today(text).weekday_index == static_cast<int>((standard + 1) % 7),
+  check(work_out_day_numbers(text).weekday_index == static_cast<int>((standard + 1) % 7),
         "the calendar's weekday is the real one");
   check(work_out_run_day(date).month_file == std::string(month_abbreviation(date.month)) + ".dat",
         "the month file of the date's month");

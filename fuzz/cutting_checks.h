@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "bulletin/bulletin_layout.h"
+#include "bulletin/day_rule.h"
 #include "bulletin/line_scanners.h"
-#include "bulletin/occasion_file_selection.h"
+#include "bulletin/occasion_file_pass.h"
 #include "bulletin/occasion_line_cutter.h"
 #include "bulletin/occasion_line_format.h"
-#include "bulletin/todays_selection.h"
 #include "invariant.h"
 
 namespace anscbbs::fuzzing {
@@ -133,7 +133,7 @@ inline void check_cutter(std::string_view file, std::size_t block, std::string_v
   }
 
   // The selection as the run makes it, fed block by block.
-  OccasionFileSelection selection(key, weekday, Location{});
+  OccasionFilePass selection(key, weekday, Location{});
   bool selection_ok = true;
   BlockCopies copies(std::min(step, file.size()));
   try {

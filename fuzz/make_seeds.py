@@ -90,8 +90,8 @@ def main(root, out):
 
     # The unit tests' literals: each as a month file on the day its columns 2-5
     # name, and all of one test file's literals as one file.
-    for test in ("occasion_line_cutter_test.cpp", "todays_selection_test.cpp",
-                 "run_sequence_test.cpp", "bulletin_layout_test.cpp", "failure_points_test.cpp",
+    for test in ("occasion_line_cutter_test.cpp", "day_rule_test.cpp",
+                 "bulletin_run_test.cpp", "bulletin_layout_test.cpp", "failure_points_test.cpp",
                  "add_mode_test.cpp"):
         path = test_source(tests, test)
         if not os.path.exists(path):

@@ -4,8 +4,8 @@
 #include "app/exit_status.h"
 #include "app/invocation.h"
 #include "app/run_ending.h"
+#include "bulletin/bulletin_run.h"
 #include "bulletin/calendar.h"
-#include "bulletin/run_sequence.h"
 
 namespace anscbbs {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "add/add_mode.h"
-#include "bulletin/run_sequence.h"
+#include "bulletin/bulletin_run.h"
 #include "platform/failure.h"
 
 namespace anscbbs::location {

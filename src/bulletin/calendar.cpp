@@ -50,7 +50,7 @@ std::string todays_key(std::string_view date_text) {
 // result back, so the weekday comes out as it did there.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdouble-promotion"
-DayNumbers work_out_today(std::string_view date_text) {
+DayNumbers work_out_day_numbers(std::string_view date_text) {
   DayNumbers n{};
   n.day = stored(numeric_value(date_text.substr(3, 2)));
   n.month = stored(numeric_value(date_text.substr(0, 2)));
@@ -107,7 +107,7 @@ RunDay work_out_run_day(Date date) {
   RunDay day;
   day.date_text = date_text(date);
   day.key = todays_key(day.date_text);
-  const DayNumbers numbers = work_out_today(day.date_text);
+  const DayNumbers numbers = work_out_day_numbers(day.date_text);
   day.weekday_index = numbers.weekday_index;
   day.header = header_fields(day.date_text, numbers);
   day.month_file = month_file_name(whole(static_cast<double>(numbers.month)));

@@ -42,7 +42,7 @@ struct DayNumbers {
   int weekday_index;    // 0 = Saturday, 1 = Sunday ... 6 = Friday
 };
 
-DayNumbers work_out_today(std::string_view date_text);
+DayNumbers work_out_day_numbers(std::string_view date_text);
 
 // Slots 1 ("Jan") to 12 ("Dec").
 std::string_view month_abbreviation(int month);

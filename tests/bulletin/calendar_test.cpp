@@ -34,7 +34,7 @@ TEST(Calendar, WorkedDates) {
     const std::string text = date_text(c.date);
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(todays_key(text), c.key);
-    const DayNumbers n = work_out_today(text);
+    const DayNumbers n = work_out_day_numbers(text);
     EXPECT_EQ(n.day_number, c.day_number);
     EXPECT_EQ(n.weekday_index, c.weekday_index);
     EXPECT_EQ(weekday_name(n.weekday_index), c.weekday);
@@ -42,11 +42,13 @@ TEST(Calendar, WorkedDates) {
 }
 
 TEST(Calendar, JanuaryAndFebruaryCountWithTheYearBefore) {
-  EXPECT_EQ(work_out_today("01-01-2000").adjusted_year, 1999);
-  EXPECT_EQ(work_out_today("02-29-2000").adjusted_year, 1999);
-  EXPECT_EQ(work_out_today("03-01-2000").adjusted_year, 2000);
+  EXPECT_EQ(work_out_day_numbers("01-01-2000").adjusted_year, 1999);
+  EXPECT_EQ(work_out_day_numbers("02-29-2000").adjusted_year, 1999);
+  EXPECT_EQ(work_out_day_numbers("03-01-2000").adjusted_year, 2000);
   // 1 January to 1 March 2000 is 31 + 29 days: the leap day counts.
-  EXPECT_EQ(work_out_today("03-01-2000").day_number - work_out_today("01-01-2000").day_number, 60);
+  EXPECT_EQ(
+      work_out_day_numbers("03-01-2000").day_number - work_out_day_numbers("01-01-2000").day_number,
+      60);
 }
 
 TEST(Calendar, EveryDayOfYearsOneToNineThousandNineHundredNinetyNineHasItsGregorianWeekday) {
@@ -58,7 +60,7 @@ TEST(Calendar, EveryDayOfYearsOneToNineThousandNineHundredNinetyNineHasItsGregor
     const year_month_day ymd{day};
     const Date date{static_cast<int>(ymd.year()), static_cast<int>(unsigned(ymd.month())),
                     static_cast<int>(unsigned(ymd.day()))};
-    const DayNumbers n = work_out_today(date_text(date));
+    const DayNumbers n = work_out_day_numbers(date_text(date));
     // Saturday is 0 here; std::chrono counts Sunday as 0.
     const int expected = static_cast<int>((weekday{day}.c_encoding() + 1) % 7);
     if (n.weekday_index != expected || (previous != 0 && n.day_number != previous + 1)) {

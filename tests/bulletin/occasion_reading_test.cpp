@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "bulletin/line_scanners.h"
-#include "bulletin/occasion_file_selection.h"
+#include "bulletin/occasion_file_pass.h"
 #include "bulletin/occasion_line_cutter.h"
 #include "bulletin/occasion_line_format.h"
-#include "bulletin/selected_lines.h"
+#include "bulletin/packed_lines.h"
 #include "platform/failure.h"
 
 namespace anscbbs {
@@ -79,7 +79,7 @@ std::optional<Lines> model_selection(std::string_view file, std::string_view key
 // The file fed in blocks of the given sizes, taken in turn.
 std::optional<Lines> fast_selection(std::string_view file, std::string_view key, int weekday,
                                     const std::vector<std::size_t>& block_sizes) {
-  OccasionFileSelection selection(key, weekday, Location{});
+  OccasionFilePass selection(key, weekday, Location{});
   try {
     bool open = true;
     std::size_t turn = 0;
@@ -287,7 +287,7 @@ TEST(OccasionReading, SelectedLinesKeepOrderBytesAndTheSevenAsZero) {
                  std::string(limit, 'w'),
                  "B0305    7"};
   for (int i = 0; i < 300; ++i) added.push_back("B0305     line " + std::to_string(i));
-  SelectedLines lines;
+  PackedLines lines;
   EXPECT_TRUE(lines.empty());
   EXPECT_EQ(lines.begin(), lines.end());
   for (const std::string& line : added) lines.add(line);

@@ -1,17 +1,16 @@
-#include "bulletin/todays_selection.h"
+#include "bulletin/day_rule.h"
 
 namespace anscbbs {
 
 std::optional<std::string> select_occasion_line(std::string_view line, std::string_view todays_key,
                                                 int weekday_index) {
-  if (!TodaysSelection(todays_key, weekday_index).selects(line)) return std::nullopt;
+  if (!DayRule(todays_key, weekday_index).selects(line)) return std::nullopt;
   std::string selected(line);
   occasion_line::store_mark(selected);
   return selected;
 }
 
-TodaysSelection::TodaysSelection(std::string_view todays_key, int weekday_index)
-    : weekday_index_(weekday_index) {
+DayRule::DayRule(std::string_view todays_key, int weekday_index) : weekday_index_(weekday_index) {
   // A key of any other length can never equal four columns.
   if (todays_key.size() == sizeof key_) {
     std::memcpy(&key_, todays_key.data(), sizeof key_);

@@ -1,4 +1,4 @@
-#include "bulletin/run_sequence.h"
+#include "bulletin/bulletin_run.h"
 
 #include <gtest/gtest.h>
 
@@ -69,9 +69,9 @@ std::map<std::string, std::string> occasion_files() {
           {"local.dat", "S0305     Club night\r\n"}};
 }
 
-class RunSequence : public ::testing::Test {
+class BulletinRun : public ::testing::Test {
  protected:
-  RunSequence() { fs.files = occasion_files(); }
+  BulletinRun() { fs.files = occasion_files(); }
 
   // A run reads no key: its report only waits for one.
   RunOutcome run(const std::string& bbs_command_line = "RUNBBS") {
@@ -89,14 +89,14 @@ class RunSequence : public ::testing::Test {
   FakeKeyboard keyboard;
 };
 
-TEST_F(RunSequence, WritesHeaderBothSectionsAndTrailer) {
+TEST_F(BulletinRun, WritesHeaderBothSectionsAndTrailer) {
   EXPECT_EQ(run().ending, RunOutcome::Ending::completed);
   EXPECT_EQ(fs.files["today.txt"], header + month_entries + local_section + trailer_lines);
   EXPECT_EQ(console.output, "");
   EXPECT_EQ(keyboard.waits, 0);
 }
 
-TEST_F(RunSequence, NothingSelectedGivesHeaderAndTrailerOnly) {
+TEST_F(BulletinRun, NothingSelectedGivesHeaderAndTrailerOnly) {
   fs.files["Mar.dat"] = "B0306     Tomorrow\r\n";
   fs.files["local.dat"] = "";
   fs.files["today.txt"] = std::string(5000, 'o');  // an earlier, longer bulletin
@@ -104,21 +104,21 @@ TEST_F(RunSequence, NothingSelectedGivesHeaderAndTrailerOnly) {
   EXPECT_EQ(fs.files["today.txt"], header + " \r\n \r\n\r\n");
 }
 
-TEST_F(RunSequence, LocalHeadingStandsEvenWhenNoLineYieldsAnEntry) {
+TEST_F(BulletinRun, LocalHeadingStandsEvenWhenNoLineYieldsAnEntry) {
   fs.files["local.dat"] = "x0305     not a kind letter\r\n";
   run();
   EXPECT_EQ(fs.files["today.txt"],
             header + month_entries + " \r\n@X0EOf local interest....@X0B\r\n" + trailer_lines);
 }
 
-TEST_F(RunSequence, ShortLineOnASaturdayIsWrittenWholeAndTheRunGoesOn) {
+TEST_F(BulletinRun, ShortLineOnASaturdayIsWrittenWholeAndTheRunGoesOn) {
   fs.files["Mar.dat"] = "B0302\r\n";
   OpenFiles files(fs);
   run_bulletin({"o", "CMD"}, work_out_run_day(Date{1996, 3, 2}), run_at, files, console, keyboard);
   EXPECT_TRUE(fs.files["o"].ends_with("@X0B \r\n@X0B Born @X0C:@X0B \r\n \r\n \r\nCMD\r\n"));
 }
 
-TEST_F(RunSequence, ManySelectedLinesAllReachTheBulletin) {
+TEST_F(BulletinRun, ManySelectedLinesAllReachTheBulletin) {
   std::string month;
   for (int i = 0; i < 1000; ++i) month += "S0305     line " + std::to_string(i) + "\r\n";
   fs.files["Mar.dat"] = month;
@@ -138,7 +138,7 @@ struct FailureCase {
 };
 
 // A failing close comes after the file's last bytes were written: they stay.
-TEST_F(RunSequence, FailuresFromTheFirstPassOnEndInTheDataFileReport) {
+TEST_F(BulletinRun, FailuresFromTheFirstPassOnEndInTheDataFileReport) {
   const std::string month_and_local = header + month_entries + local_section;
   const FailureCase cases[] = {
       {"month file absent", {}, "Mar.dat", "Mar.dat", header},
@@ -191,7 +191,7 @@ TEST_F(RunSequence, FailuresFromTheFirstPassOnEndInTheDataFileReport) {
   }
 }
 
-TEST_F(RunSequence, FailuresBeforeThePassesAreThrownToTheGeneralReport) {
+TEST_F(BulletinRun, FailuresBeforeThePassesAreThrownToTheGeneralReport) {
   fs.fail(MemoryFileSystem::on(Call::create_for_writing, "", 0, "Path not found"));
   try {
     run();
@@ -206,7 +206,7 @@ TEST_F(RunSequence, FailuresBeforeThePassesAreThrownToTheGeneralReport) {
   EXPECT_EQ(console.output, "");
 }
 
-TEST_F(RunSequence, AFailureWhileTheReportClosesFilesIsThrownAndTheReportShownOnce) {
+TEST_F(BulletinRun, AFailureWhileTheReportClosesFilesIsThrownAndTheReportShownOnce) {
   // A read error leaves the month file open for the report to close, and
   // that close fails as well.
   fs.fail(MemoryFileSystem::on(Call::read, "Mar.dat"));
@@ -225,7 +225,7 @@ TEST_F(RunSequence, AFailureWhileTheReportClosesFilesIsThrownAndTheReportShownOn
   EXPECT_FALSE(files.any_open());
 }
 
-TEST_F(RunSequence, ReportWaitsForAKeyOnlyWhenItsPromptCanBeSeen) {
+TEST_F(BulletinRun, ReportWaitsForAKeyOnlyWhenItsPromptCanBeSeen) {
   struct Case {
     const char* label;
     bool screen, keyboard;
@@ -253,7 +253,7 @@ TEST_F(RunSequence, ReportWaitsForAKeyOnlyWhenItsPromptCanBeSeen) {
   }
 }
 
-TEST_F(RunSequence, ReportPromptStaysOnAShortScreen) {
+TEST_F(BulletinRun, ReportPromptStaysOnAShortScreen) {
   fs.files.erase("Mar.dat");
   console.screen_rows = 10;
   run();

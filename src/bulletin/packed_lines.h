@@ -12,7 +12,7 @@ namespace anscbbs {
 
 // Selected lines in file order, packed one after another in large chunks:
 // a line costs its length and two bytes, not an allocation of its own.
-class SelectedLines {
+class PackedLines {
  public:
   class const_iterator {
    public:
@@ -33,10 +33,10 @@ class SelectedLines {
     friend bool operator==(const const_iterator&, const const_iterator&) = default;
 
    private:
-    friend class SelectedLines;
-    const_iterator(const SelectedLines* lines, std::size_t chunk, std::size_t offset)
+    friend class PackedLines;
+    const_iterator(const PackedLines* lines, std::size_t chunk, std::size_t offset)
         : lines_(lines), chunk_(chunk), offset_(offset) {}
-    const SelectedLines* lines_ = nullptr;
+    const PackedLines* lines_ = nullptr;
     std::size_t chunk_ = 0;
     std::size_t offset_ = 0;
   };

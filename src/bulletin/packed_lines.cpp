@@ -1,4 +1,4 @@
-#include "bulletin/selected_lines.h"
+#include "bulletin/packed_lines.h"
 
 #include <cstring>
 #include <span>
@@ -17,7 +17,7 @@ std::size_t stored_length(const char* at) {
 
 }  // namespace
 
-void SelectedLines::add(std::string_view line) {
+void PackedLines::add(std::string_view line) {
   const std::size_t needed = length_size + line.size();
   if (chunks_.empty() || chunk_size - chunks_.back().used < needed) {
     chunks_.push_back(Chunk{std::make_unique_for_overwrite<char[]>(chunk_size), 0});
@@ -32,21 +32,21 @@ void SelectedLines::add(std::string_view line) {
   ++count_;
 }
 
-SelectedLines::const_iterator SelectedLines::begin() const {
+PackedLines::const_iterator PackedLines::begin() const {
   return chunks_.empty() ? end() : const_iterator(this, 0, 0);
 }
 
-SelectedLines::const_iterator SelectedLines::end() const {
+PackedLines::const_iterator PackedLines::end() const {
   return chunks_.empty() ? const_iterator(this, 0, 0)
                          : const_iterator(this, chunks_.size() - 1, chunks_.back().used);
 }
 
-std::string_view SelectedLines::const_iterator::operator*() const {
+std::string_view PackedLines::const_iterator::operator*() const {
   const char* at = lines_->chunks_[chunk_].bytes.get() + offset_;
   return {at + length_size, stored_length(at)};
 }
 
-SelectedLines::const_iterator& SelectedLines::const_iterator::operator++() {
+PackedLines::const_iterator& PackedLines::const_iterator::operator++() {
   const Chunk& chunk = lines_->chunks_[chunk_];
   offset_ += length_size + stored_length(chunk.bytes.get() + offset_);
   if (offset_ == chunk.used && chunk_ + 1 < lines_->chunks_.size()) {

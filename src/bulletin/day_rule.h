@@ -18,9 +18,9 @@ std::optional<std::string> select_occasion_line(std::string_view line, std::stri
                                                 int weekday_index);
 
 // The same rule as select_occasion_line, looking at the line where it lies.
-class TodaysSelection {
+class DayRule {
  public:
-  TodaysSelection(std::string_view todays_key, int weekday_index);
+  DayRule(std::string_view todays_key, int weekday_index);
 
   bool selects(std::string_view line) const {
     using occasion_line::mark;

@@ -3,17 +3,17 @@
 #include <string>
 #include <string_view>
 
+#include "bulletin/day_rule.h"
 #include "bulletin/occasion_line_cutter.h"
-#include "bulletin/selected_lines.h"
-#include "bulletin/todays_selection.h"
+#include "bulletin/packed_lines.h"
 #include "platform/failure.h"
 
 namespace anscbbs {
 
 // Today's lines of one occasion file, fed block by block as it is read.
-class OccasionFileSelection {
+class OccasionFilePass {
  public:
-  OccasionFileSelection(std::string_view todays_key, int weekday_index, Location too_long_at)
+  OccasionFilePass(std::string_view todays_key, int weekday_index, Location too_long_at)
       : key_(todays_key), today_(todays_key, weekday_index), cutter_(too_long_at) {}
 
   // False once the end-of-file mark has been met; throws Failure for a line
@@ -22,13 +22,13 @@ class OccasionFileSelection {
   // The physical end of the file.
   void finish();
 
-  SelectedLines& selected() { return selected_; }
+  PackedLines& selected() { return selected_; }
 
  private:
   std::string key_;
-  TodaysSelection today_;
+  DayRule today_;
   OccasionLineCutter cutter_;
-  SelectedLines selected_;
+  PackedLines selected_;
 };
 
 }  // namespace anscbbs

@@ -1,4 +1,4 @@
-#include "bulletin/todays_selection.h"
+#include "bulletin/day_rule.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 
 constexpr int saturday = 0, sunday = 1, monday = 2, friday = 6;
 
-TEST(TodaysSelection, WeekdayMarksAgainstEveryWeekday) {
+TEST(DayRule, WeekdayMarksAgainstEveryWeekday) {
   // For each mark in column 10, the weekday indexes (0 = Saturday) that select it.
   struct Case {
     char mark;
@@ -32,12 +32,12 @@ TEST(TodaysSelection, WeekdayMarksAgainstEveryWeekday) {
   }
 }
 
-TEST(TodaysSelection, SevenReachesTheWriterAsZero) {
+TEST(DayRule, SevenReachesTheWriterAsZero) {
   EXPECT_EQ(select_occasion_line("S0305    7Party", "0305", saturday), "S0305    0Party");
   EXPECT_EQ(select_occasion_line("S0305    7Party", "0305", sunday), std::nullopt);
 }
 
-TEST(TodaysSelection, ByTodaysKeyAndLineLength) {
+TEST(DayRule, ByTodaysKeyAndLineLength) {
   struct Case {
     const char* line;
     int weekday;

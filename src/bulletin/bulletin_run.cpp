@@ -1,4 +1,4 @@
-#include "bulletin/run_sequence.h"
+#include "bulletin/bulletin_run.h"
 
 #include <array>
 #include <new>
@@ -7,7 +7,7 @@
 
 #include "bulletin/bulletin_layout.h"
 #include "bulletin/data_file_report.h"
-#include "bulletin/occasion_file_selection.h"
+#include "bulletin/occasion_file_pass.h"
 #include "bulletin/occasion_files.h"
 
 namespace anscbbs {
@@ -56,7 +56,7 @@ class BulletinRun {
     for (const Pass& pass : passes) {
       current_occasion_file_ =
           pass.reads == OccasionFile::month_file ? day_.month_file : std::string(local_file_name);
-      const SelectedLines selected = select_from_current_file();
+      const PackedLines selected = select_from_current_file();
       current_occasion_file_ = pass.named_from_its_end;
       append_entries(pass, selected);
     }
@@ -68,11 +68,11 @@ class BulletinRun {
   const std::string& current_occasion_file() const { return current_occasion_file_; }
 
  private:
-  SelectedLines select_from_current_file() {
+  PackedLines select_from_current_file() {
     const FileHandle file = files_.open_for_reading(current_occasion_file_, at_.occasion_open);
     // Lines are cut and selected where they lie in the block; only the
     // selected ones are copied, packed together until the file's end.
-    OccasionFileSelection selection(day_.key, day_.weekday_index, at_.occasion_line);
+    OccasionFilePass selection(day_.key, day_.weekday_index, at_.occasion_line);
     std::vector<char> block(read_block_size);
     try {
       for (;;) {
@@ -92,7 +92,7 @@ class BulletinRun {
     return std::move(selection.selected());
   }
 
-  void append_entries(const Pass& pass, const SelectedLines& selected) {
+  void append_entries(const Pass& pass, const PackedLines& selected) {
     const FileHandle file =
         files_.open_for_appending(command_.output_path, AppendMode::plain, at_.entries_open).handle;
     if (pass.local_section && !selected.empty()) {
