@@ -30,17 +30,19 @@ class ShownLine {
  public:
   explicit ShownLine(Console& console)
       : console_(console),
-        way_(!console.is_terminal()                       ? Way::not_shown
-             : console.control() == TerminalControl::full ? Way::drawn
-                                                          : Way::echoed),
+        showing_(!console.is_terminal()                       ? Showing::not_shown
+                 : console.control() == TerminalControl::full ? Showing::drawn
+                                                              : Showing::echoed),
         display_(static_cast<std::size_t>(console.columns())) {}
 
   // Whether the key can be shown; one that cannot is refused.
-  bool takes(KeyKind kind) const { return way_ != Way::echoed || PlainLineEcho::takes(kind); }
+  bool takes(KeyKind kind) const {
+    return showing_ != Showing::echoed || PlainLineEcho::takes(kind);
+  }
 
   void show(const LineEditor& editor) {
-    if (way_ == Way::drawn) draw(display_.redraw(editor.text(), editor.cursor()));
-    if (way_ == Way::echoed) {
+    if (showing_ == Showing::drawn) draw(display_.redraw(editor.text(), editor.cursor()));
+    if (showing_ == Showing::echoed) {
       // The echo stands where the terminal's own wrapping puts it, from the
       // line's first column.
       console_.draw(echo_.redraw(editor.text()),
@@ -49,7 +51,7 @@ class ShownLine {
   }
 
   void resize(const LineEditor& editor) {
-    if (way_ == Way::drawn) {
+    if (showing_ == Showing::drawn) {
       draw(display_.resize(static_cast<std::size_t>(console_.columns()), editor.text(),
                            editor.cursor()));
     }
@@ -57,7 +59,7 @@ class ShownLine {
 
   // Enter: the cursor to column 1 of the next line.
   void finish(const LineEditor& editor) {
-    if (way_ == Way::drawn) {
+    if (showing_ == Showing::drawn) {
       draw(display_.finish(editor.text()));
     } else {
       console_.end_line();
@@ -66,18 +68,18 @@ class ShownLine {
 
   // The cursor to just behind the line's last character.
   void leave(const LineEditor& editor) {
-    if (way_ == Way::drawn) draw(display_.move_to_end(editor.text()));
+    if (showing_ == Showing::drawn) draw(display_.move_to_end(editor.text()));
   }
 
  private:
-  enum class Way { not_shown, drawn, echoed };
+  enum class Showing { not_shown, drawn, echoed };
 
   // The display's bytes move the cursor themselves: the console is told
   // where they leave it, so that "*Break*" after them is placed as a piece.
   void draw(std::string_view bytes) { console_.draw(bytes, display_.column()); }
 
   Console& console_;
-  Way way_;
+  Showing showing_;
   LineDisplay display_;
   PlainLineEcho echo_;
 };

@@ -23,9 +23,9 @@ std::string format_location(Location where);
 // report: the file as the program was given it (or "standard output"), and
 // the system's errno or, where the system gave none, the reason in words.
 struct FailureCause {
-  enum class Step { opening, using_it };
+  enum class Step { opening, reading_or_writing };
   std::string subject;  // empty when no file or stream is concerned
-  Step step = Step::using_it;
+  Step step = Step::reading_or_writing;
   int error_number = 0;
   std::string reason;  // used when error_number is 0
 };

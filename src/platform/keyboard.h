@@ -10,7 +10,7 @@ namespace anscbbs {
 
 enum class InputMode {
   raw,       // keys one by one, not shown, Ctrl-C arriving as a key
-  terminals  // the terminal's own line mode, as the user had it
+  line_mode  // the terminal's own line mode, as the user had it
 };
 
 // The keyboard: standard input, read key by key.
@@ -42,7 +42,7 @@ class RawKeys {
   explicit RawKeys(Keyboard& keyboard) : keyboard_(keyboard) {
     keyboard_.set_input_mode(InputMode::raw);
   }
-  ~RawKeys() { keyboard_.set_input_mode(InputMode::terminals); }
+  ~RawKeys() { keyboard_.set_input_mode(InputMode::line_mode); }
   RawKeys(const RawKeys&) = delete;
   RawKeys& operator=(const RawKeys&) = delete;
 

@@ -261,7 +261,7 @@ std::size_t PosixFileSystem::read(FileHandle file, std::span<char> into, Locatio
   try {
     return read_some(file, into);
   } catch (const std::system_error& error) {
-    fail_with_error(error.code().value(), where, name_of(file), Step::using_it);
+    fail_with_error(error.code().value(), where, name_of(file), Step::reading_or_writing);
   }
 }
 
@@ -288,7 +288,7 @@ void PosixFileSystem::write(FileHandle file, std::span<const char> bytes, Locati
     write_all(file, data);
   } catch (const std::system_error& error) {
     undo_append(file);
-    fail_with_error(error.code().value(), where, name_of(file), Step::using_it);
+    fail_with_error(error.code().value(), where, name_of(file), Step::reading_or_writing);
   }
 }
 
@@ -297,7 +297,7 @@ void PosixFileSystem::sync(FileHandle file, Location where) {
     return;  // EINVAL: cannot sync a device
   const int error_number = errno;
   undo_append(file);
-  fail_with_error(error_number, where, name_of(file), Step::using_it);
+  fail_with_error(error_number, where, name_of(file), Step::reading_or_writing);
 }
 
 void PosixFileSystem::close(FileHandle file, Location where) {
@@ -306,7 +306,8 @@ void PosixFileSystem::close(FileHandle file, Location where) {
   names_.erase(file);
   // The descriptor is released even when close reports an error; retrying
   // could close a descriptor opened meanwhile.
-  if (::close(file) != 0 && errno != EINTR) fail_with_error(errno, where, name, Step::using_it);
+  if (::close(file) != 0 && errno != EINTR)
+    fail_with_error(errno, where, name, Step::reading_or_writing);
 }
 
 std::string PosixFileSystem::name_of(FileHandle file) const {

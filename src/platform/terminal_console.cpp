@@ -31,7 +31,7 @@ void TerminalConsole::emit(std::string_view bytes) {
     write_all(STDOUT_FILENO, bytes);
   } catch (const std::system_error& error) {
     fail_with_error(error.code().value(), write_at_, "standard output",
-                    FailureCause::Step::using_it);
+                    FailureCause::Step::reading_or_writing);
   }
 }
 

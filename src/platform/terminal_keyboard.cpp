@@ -31,7 +31,7 @@ bool input_is_gone(int error_number) {
 }  // namespace
 
 void TerminalKeyboard::fail(int error_number) const {
-  fail_with_error(error_number, read_at_, "standard input", FailureCause::Step::using_it);
+  fail_with_error(error_number, read_at_, "standard input", FailureCause::Step::reading_or_writing);
 }
 
 TerminalKeyboard::TerminalKeyboard(Location read_at)

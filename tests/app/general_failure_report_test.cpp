@@ -44,9 +44,10 @@ TEST(GeneralFailureReport, ClosesFilesAndPromptsOnlyWhenBothAreTheTerminal) {
       FakeKeyboard keyboard;
       keyboard.terminal = keyboard_terminal;
       std::ostringstream errors;
-      general_failure_report(Failure("Disk full", Location{1, 2},
-                                     {"today.txt", FailureCause::Step::using_it, ENOSPC, {}}),
-                             console, keyboard, files, errors);
+      general_failure_report(
+          Failure("Disk full", Location{1, 2},
+                  {"today.txt", FailureCause::Step::reading_or_writing, ENOSPC, {}}),
+          console, keyboard, files, errors);
       const std::string line =
           "\nDisk full in line No line number in module ANSCMAIN at address 0001:0002\n";
       const bool prompt = keyboard_terminal && screen_terminal;
@@ -70,10 +71,10 @@ TEST(GeneralFailureReport, NeverFailsItself) {
   console.fail_after_writes = 0;
   FakeKeyboard keyboard;
   std::ostringstream errors;
-  EXPECT_NO_THROW(
-      general_failure_report(Failure("Device I/O error", Location{1, 2},
-                                     {"standard output", FailureCause::Step::using_it, EIO, {}}),
-                             console, keyboard, files, errors));
+  EXPECT_NO_THROW(general_failure_report(
+      Failure("Device I/O error", Location{1, 2},
+              {"standard output", FailureCause::Step::reading_or_writing, EIO, {}}),
+      console, keyboard, files, errors));
   EXPECT_FALSE(files.any_open());
   // The console has failed: standard error still names what failed.
   EXPECT_EQ(errors.str(), "anscbbs: standard output: Input/output error\n");

@@ -189,13 +189,13 @@ TEST_F(PosixFiles, FailuresCarryTheFileAsGivenAndTheSystemsReason) {
          files.write(file, "x", here);
          files.close(file, here);
        },
-       "/dev/full", Step::using_it, ENOSPC, ""},
+       "/dev/full", Step::reading_or_writing, ENOSPC, ""},
       {"a full disk, found without regard to case",
        [&] {
          const FileHandle file = files.create_for_writing("/DEV/FULL", here);
          files.write(file, std::string(2 * files.buffer_size(), 'x'), here);
        },
-       "/DEV/FULL", Step::using_it, ENOSPC, ""},
+       "/DEV/FULL", Step::reading_or_writing, ENOSPC, ""},
       {"a bad file name", [&] { files.create_for_writing("a*b.txt", here); }, "a*b.txt",
        Step::opening, 0, "the character '*' is not allowed in a file name"},
   };

@@ -51,7 +51,7 @@ void MemoryFileSystem::fail_with(std::string_view text, Call call, std::string_v
                        call == Call::open_for_appending || call == Call::take_exclusively;
   throw Failure(text, where,
                 {std::string(name),
-                 opening ? FailureCause::Step::opening : FailureCause::Step::using_it,
+                 opening ? FailureCause::Step::opening : FailureCause::Step::reading_or_writing,
                  error_number_for(text),
                  {}});
 }
