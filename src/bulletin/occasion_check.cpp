@@ -129,6 +129,13 @@ void OccasionFileCheck::check_line(std::string_view line) {
 
   const bool continuation = line.size() >= occasion_line::mark.end() &&
                             occasion_line::mark.in(line)[0] == continuation_mark;
+  if (!check_kind(line, continuation, first_entry)) return;
+  check_date(line);
+  if (!continuation) check_year_and_mark(line);
+  check_text(line);
+}
+
+bool OccasionFileCheck::check_kind(std::string_view line, bool continuation, bool first_entry) {
   if (continuation) {
     if (first_entry) {
       error(
@@ -141,22 +148,25 @@ void OccasionFileCheck::check_line(std::string_view line) {
     if (kind == 'b' || kind == 's') {
       error("kind letter " + shown({&kind, 1}) +
             " in column 1 is not upper-case: the line gives no bulletin line");
-      return;
+      return false;
     }
     if (kind != 'B' && kind != 'S') {
       error("kind letter " + shown({&kind, 1}) +
             " in column 1 is neither B nor S: the line gives no bulletin line");
-      return;
+      return false;
     }
     if (line.size() < occasion_line::mark.end()) {
       error("only " + std::to_string(line.size()) +
             (line.size() == 1 ? " character" : " characters") +
             ", fewer than the 10 columns before the text (LMMDDYYYYZ): a run that selects the "
             "line fails");
-      return;
+      return false;
     }
   }
+  return true;
+}
 
+void OccasionFileCheck::check_date(std::string_view line) {
   const std::string_view date = occasion_line::month_and_day.in(line);
   if (!all_digits(date)) {
     error("month and day " + shown(date) +
@@ -174,24 +184,26 @@ void OccasionFileCheck::check_line(std::string_view line) {
           (*month_ < 10 ? "0" : "") + std::to_string(*month_) +
           ": the month file is read only in its month, so the line is never shown");
   }
+}
 
-  if (!continuation) {
-    const std::string_view year = occasion_line::year.in(line);
-    if (!all_digits(year) && year != "    ") {
-      error("year " + shown(year) +
-            " in columns 6-9 is neither four digits nor four blanks: the bulletin shows it as it "
-            "stands");
-    }
-    const char mark = occasion_line::mark.in(line)[0];
-    if (mark == '8' || mark == '9') {
-      error("mark " + shown({&mark, 1}) +
-            " in column 10 is not a blank, 1-7 or C: the line is never shown");
-    } else if (mark != ' ' && (mark < '1' || mark > '7')) {
-      error("mark " + shown({&mark, 1}) +
-            " in column 10 is not a blank, 1-7 or C: the line is shown on Saturdays only");
-    }
+void OccasionFileCheck::check_year_and_mark(std::string_view line) {
+  const std::string_view year = occasion_line::year.in(line);
+  if (!all_digits(year) && year != "    ") {
+    error("year " + shown(year) +
+          " in columns 6-9 is neither four digits nor four blanks: the bulletin shows it as it "
+          "stands");
   }
+  const char mark = occasion_line::mark.in(line)[0];
+  if (mark == '8' || mark == '9') {
+    error("mark " + shown({&mark, 1}) +
+          " in column 10 is not a blank, 1-7 or C: the line is never shown");
+  } else if (mark != ' ' && (mark < '1' || mark > '7')) {
+    error("mark " + shown({&mark, 1}) +
+          " in column 10 is not a blank, 1-7 or C: the line is shown on Saturdays only");
+  }
+}
 
+void OccasionFileCheck::check_text(std::string_view line) {
   const std::string_view text = occasion_line::text.in(line);
   const auto text_at = [&](std::size_t index) {
     return std::to_string(occasion_line::text.column + index);

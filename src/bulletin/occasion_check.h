@@ -46,6 +46,12 @@ class OccasionFileCheck {
 
  private:
   void check_line(std::string_view line);
+  // The rule groups of a line, in its columns' order. check_kind is false
+  // when the line's kind or length leaves nothing more to check.
+  bool check_kind(std::string_view line, bool continuation, bool first_entry);
+  void check_date(std::string_view line);
+  void check_year_and_mark(std::string_view line);
+  void check_text(std::string_view line);
   void error(std::string message) { report(OccasionProblem::Severity::error, std::move(message)); }
   void warning(std::string message) {
     report(OccasionProblem::Severity::warning, std::move(message));
