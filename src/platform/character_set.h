@@ -12,7 +12,7 @@ enum class CharacterSet {
 // The terminal's character set, which is the locale's (LC_ALL, LC_CTYPE,
 // LANG): looked up at the first call, which also sets the C library's
 // character type from the locale, and the same from then on. A run that shows
-// no text (a bulletin run, as a rule) never loads the locale.
+// no text never loads the locale.
 CharacterSet locale_character_set();
 
 }  // namespace anscbbs

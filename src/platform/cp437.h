@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-// CP437, the character set of the occasion files and bulletins, and UTF-8,
+// CP437, the character set of the program's files and text, and UTF-8,
 // converted by the system's iconv. Only the bytes 80h-FFh are CP437's own:
 // the bytes below are ASCII's, and the control bytes among them are never
 // shown as the graphics that some CP437 tables give them.

@@ -18,7 +18,7 @@ enum class AppendMode {
   // Writing starts at the first end-of-file mark (1Ah) among the file's last
   // 128 bytes, or at its end.
   plain,
-  // For lines added to an occasion file: only a regular file; held under an
+  // For whole lines added to a text file: only a regular file; held under an
   // exclusive lock from finding the writing position to the close; writing
   // starts where reading the file stops (WholeLinePlace), on a line of its
   // own; a write or sync that fails puts the file back as it was, so the file
@@ -41,7 +41,7 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // An occasion file, by its bare name in the current directory.
+  // A regular file, by its bare name in the current directory.
   virtual FileHandle open_for_reading(std::string_view name, Location where) = 0;
   // Empties a file that exists; creates one that does not.
   virtual FileHandle create_for_writing(std::string_view path, Location where) = 0;

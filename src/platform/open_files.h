@@ -15,7 +15,7 @@ namespace anscbbs {
 // can show at a later write or at the close.
 class OpenFiles {
  public:
-  // The program's buffer: large enough that a big bulletin takes few writes.
+  // The program's buffer: large enough that a big file takes few writes.
   static constexpr std::size_t default_buffer_size = 64 * 1024;
 
   // buffer_size > 0; tests choose small ones to fill them many times over.

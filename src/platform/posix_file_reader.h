@@ -4,8 +4,8 @@
 
 namespace anscbbs {
 
-// Files through POSIX calls, found as the run finds its occasion files:
-// without regard to letter case when absent as given. Only a regular file is
+// Files through POSIX calls, found as a case-blind file system finds them
+// (case_blind_names.h). Only a regular file is
 // read, so that a FIFO or a device can neither hang the reader nor feed it
 // without end.
 class PosixFileReader final : public FileReader {

@@ -90,9 +90,9 @@ bool write_fully_at(int fd, const char* bytes, std::size_t count, off_t at) {
   return true;
 }
 
-// An ADD run holds its exclusive lock only while it writes one line;
-// waiting for it keeps a half-written line out of the bulletin. A lock held
-// longer than that by anything else is not worth a hung nightly run: read anyway.
+// A whole-lines append holds its exclusive lock only while it writes one
+// line; waiting for it keeps a half-written line from being read. A lock held
+// longer than that by anything else is not worth a hung reader: read anyway.
 constexpr std::chrono::milliseconds shared_lock_wait_limit{1000};
 constexpr std::chrono::milliseconds lock_retry_interval{10};
 
@@ -159,7 +159,7 @@ FileHandle PosixFileSystem::open_for_reading(std::string_view name, Location whe
   const int fd = open_now(resolve(name, where), O_RDONLY, where, name);
   struct stat info;
   if (fstat(fd, &info) != 0) close_and_fail(fd, errno, where, name);
-  // Only a regular file is an occasion file: a directory, a FIFO or a device
+  // Only a regular file is read this way: a directory, a FIFO or a device
   // would hang the run or feed it endless bytes.
   if (S_ISDIR(info.st_mode)) close_and_fail(fd, EISDIR, where, name);
   if (!S_ISREG(info.st_mode)) close_and_fail_because(fd, ENODEV, not_regular, where, name);

@@ -10,7 +10,7 @@ namespace anscbbs {
 
 namespace {
 
-// The palette's 8 colours and their bright forms are what a bulletin uses.
+// The palette's 8 colours and their bright forms are what the program shows.
 constexpr int fewest_colours = 8;
 
 }  // namespace

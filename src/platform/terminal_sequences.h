@@ -7,7 +7,7 @@
 // (ECMA-48, as every terminal emulator and the Linux console speak it):
 //
 //   ESC [ 0 ; 93 ; 44 m    the console's bright yellow on blue
-//   ESC [ 0 ; bg ; fg m    a bulletin's colour, SGR 40-47/100-107 and 30-37/90-97
+//   ESC [ 0 ; bg ; fg m    a PC palette colour pair, SGR 40-47/100-107 and 30-37/90-97
 //   ESC [ 0 m              the terminal's own colours again
 //   ESC [ 2 J  ESC [ H     clear the screen in the current colours, cursor home
 //   ESC [ row ; col H      move the cursor, rows and columns from 1
