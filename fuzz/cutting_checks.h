@@ -21,8 +21,12 @@
 #include "bulletin/occasion_line_cutter.h"
 #include "bulletin/occasion_line_format.h"
 #include "invariant.h"
+#include "support/bulletin_helpers.h"
 
 namespace anscbbs::fuzzing {
+
+using testing::entry_line;
+using testing::select_occasion_line;
 
 // Bytes on the heap with nothing around them, so that AddressSanitizer
 // catches any read past either end.

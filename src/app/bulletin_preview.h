@@ -22,7 +22,7 @@ class PreviewError : public std::runtime_error {
 };
 
 // Shows the file at path on standard output with its colour codes turned into
-// colours (render_colour_codes), in colour only when the terminal shows
+// colours (ColourCodeRenderer), in colour only when the terminal shows
 // colour, and its CP437 text in the terminal's character set. The screen is
 // not cleared. Throws PreviewError.
 void show_bulletin(const std::string& path, TerminalAbilities abilities);

@@ -86,13 +86,4 @@ void ColourCodeRenderer::finish(std::string& out) {
   coloured_ = false;
 }
 
-std::string render_colour_codes(std::string_view text, Colours colours) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 4);
-  ColourCodeRenderer renderer(colours);
-  renderer.feed(text, out);
-  renderer.finish(out);
-  return out;
-}
-
 }  // namespace anscbbs

@@ -5,13 +5,12 @@
 
 namespace anscbbs {
 
-// The text as the BBS shows it to its callers: each "@X" with two upper-case
-// hexadecimal digits (background, foreground) becomes an ECMA-48 colour change
-// when colours are shown and vanishes when they are left out; CR LF becomes "\n".
 enum class Colours { shown, left_out };
-std::string render_colour_codes(std::string_view text, Colours colours);
 
-// The same, fed block by block: the output of a whole text is the same
+// The text as the BBS shows it to its callers, fed block by block: each "@X"
+// with two upper-case hexadecimal digits (background, foreground) becomes an
+// ECMA-48 colour change when colours are shown and vanishes when they are
+// left out; CR LF becomes "\n". The output of a whole text is the same
 // however it is cut.
 class ColourCodeRenderer {
  public:

@@ -42,12 +42,6 @@ std::vector<std::string> general_failure_pieces(const Failure& failure) {
   return pieces;
 }
 
-std::string general_failure_line(const Failure& failure) {
-  std::string line;
-  for (const std::string& piece : general_failure_pieces(failure)) line += piece;
-  return line;
-}
-
 void end_after_break(Console& console, Keyboard& keyboard, OpenFiles& files) {
   files.close_all(location::ending_close_files);
   if (keyboard.is_terminal() && console.is_terminal()) {

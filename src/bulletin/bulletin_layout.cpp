@@ -62,12 +62,6 @@ bool append_entry_line(std::string_view line, std::string& out) {
   return true;
 }
 
-std::optional<std::string> entry_line(std::string_view occasion_line) {
-  std::string line;
-  if (!append_entry_line(occasion_line, line)) return std::nullopt;
-  return line;
-}
-
 std::vector<std::string> trailer(std::string_view bbs_command_line) {
   return {" ", " ", std::string(bbs_command_line)};
 }

@@ -15,13 +15,10 @@ namespace anscbbs {
 // The 7 lines of the header block: banner, maker line, rules and the date line.
 std::vector<std::string> header_block(const HeaderFields& fields);
 
-// The entry line for a selected occasion line, or nothing for a line that
-// matches none of the five forms (a kind letter other than "B" or "S" and no
-// continuation mark).
-std::optional<std::string> entry_line(std::string_view occasion_line);
-
-// The same entry line appended to out; false, and out unchanged, when the
-// line yields none. Lets a writer reuse one buffer for every line.
+// Appends to out the entry line for a selected occasion line; false, and out
+// unchanged, for a line that matches none of the five forms (a kind letter
+// other than "B" or "S" and no continuation mark). A writer reuses one buffer
+// for every line.
 bool append_entry_line(std::string_view occasion_line, std::string& out);
 
 // Written, after a line of one blank, ahead of the local file's entry lines.

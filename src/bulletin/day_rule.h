@@ -12,12 +12,8 @@ namespace anscbbs {
 
 // Whether an occasion line falls on today: columns 2-5 must equal today's key
 // and the weekday mark in column 10 must fit today's weekday (0 = Saturday).
-// Returns the line as it goes into the selection table, with a "7" mark
-// stored as "0", or nothing when the line is not selected.
-std::optional<std::string> select_occasion_line(std::string_view line, std::string_view todays_key,
-                                                int weekday_index);
-
-// The same rule as select_occasion_line, looking at the line where it lies.
+// A selected line goes into the selection table with its mark as stored
+// (occasion_line::store_mark: a "7" as "0").
 class DayRule {
  public:
   DayRule(std::string_view todays_key, int weekday_index);

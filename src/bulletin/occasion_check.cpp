@@ -228,11 +228,4 @@ void OccasionFileCheck::check_text(std::string_view line) {
   }
 }
 
-std::vector<OccasionProblem> check_occasion_file(std::string_view path, std::string_view bytes) {
-  OccasionFileCheck check(month_of_file(path));
-  check.feed(bytes);
-  check.finish();
-  return check.problems();
-}
-
 }  // namespace anscbbs

@@ -73,7 +73,4 @@ class OccasionFileCheck {
   std::string hidden_;         // what follows the mark
 };
 
-// The problems of a whole file held in memory.
-std::vector<OccasionProblem> check_occasion_file(std::string_view path, std::string_view bytes);
-
 }  // namespace anscbbs

@@ -46,13 +46,6 @@ void append_utf8(std::string_view text, std::string& out) {
   }
 }
 
-std::string to_utf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  append_utf8(text, out);
-  return out;
-}
-
 std::optional<unsigned char> from_utf8(std::string_view character) {
   std::string converted;
   if (!from_utf8_conversion().append_converted(character, converted) || converted.size() != 1 ||

@@ -11,16 +11,13 @@
 namespace anscbbs::cp437 {
 
 // Whether the system's iconv converts CP437 to UTF-8 and back. Without the
-// converters (a system with iconv's modules removed) to_utf8 lets the bytes
+// converters (a system with iconv's modules removed) append_utf8 lets the bytes
 // through as they are and from_utf8 finds no character.
 bool conversions_available();
 
 // Appends to out the text with each byte 80h-FFh as its CP437 character in
 // UTF-8 and every other byte as it is.
 void append_utf8(std::string_view text, std::string& out);
-
-// The same, as a string of its own.
-std::string to_utf8(std::string_view text);
 
 // The CP437 byte 80h-FFh of one character encoded in UTF-8; nothing for a
 // character that CP437 lacks (or has only among the bytes below 80h), or

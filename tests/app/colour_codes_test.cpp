@@ -4,8 +4,12 @@
 
 #include <string>
 
+#include "support/app_helpers.h"
+
 namespace anscbbs {
 namespace {
+
+using testing::render_colour_codes;
 
 // The text with every ECMA-48 control sequence (ESC [ ... final byte) taken out.
 std::string without_sequences(const std::string& text) {

@@ -17,11 +17,14 @@
 #include "app/general_failure_report.h"
 #include "app/locations.h"
 #include "app/run_ending.h"
+#include "support/app_helpers.h"
 #include "support/fake_terminal.h"
 #include "support/memory_file_system.h"
 
 namespace anscbbs {
 namespace {
+
+using testing::general_failure_line;
 
 using testing::FakeConsole;
 using testing::FakeKeyboard;

@@ -5,11 +5,14 @@
 #include <cerrno>
 #include <sstream>
 
+#include "support/app_helpers.h"
 #include "support/fake_terminal.h"
 #include "support/memory_file_system.h"
 
 namespace anscbbs {
 namespace {
+
+using testing::general_failure_line;
 
 using testing::FakeConsole;
 using testing::FakeKeyboard;

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/bulletin_helpers.h"
+
 namespace anscbbs {
 namespace {
+
+using testing::entry_line;
 
 TEST(BulletinLayout, HeaderBlockForTheShortestAndLongestWeekdayNames) {
   const std::vector<std::string> friday = header_block(work_out_run_day(Date{1996, 1, 5}).header);

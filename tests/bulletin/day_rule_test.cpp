@@ -4,8 +4,12 @@
 
 #include <algorithm>
 
+#include "support/bulletin_helpers.h"
+
 namespace anscbbs {
 namespace {
+
+using testing::select_occasion_line;
 
 constexpr int saturday = 0, sunday = 1, monday = 2, friday = 6;
 

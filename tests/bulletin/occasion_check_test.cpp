@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/bulletin_helpers.h"
+
 namespace anscbbs {
 
 void PrintTo(const OccasionProblem& problem, std::ostream* out) {
@@ -16,6 +18,8 @@ void PrintTo(const OccasionProblem& problem, std::ostream* out) {
 }
 
 namespace {
+
+using testing::check_occasion_file;
 
 using namespace std::string_literals;
 using Problems = std::vector<OccasionProblem>;

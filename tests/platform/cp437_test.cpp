@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "platform/terminal_text.h"
+#include "support/platform_helpers.h"
 
 namespace anscbbs {
 namespace {
+
+using testing::to_utf8;
 
 using namespace std::string_literals;
 
@@ -36,7 +39,7 @@ TEST(Cp437, ConvertsCharactersBothWays) {
   ASSERT_TRUE(cp437::conversions_available());
   for (const Character& c : characters) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(cp437::to_utf8(std::string(1, static_cast<char>(c.cp437))), c.utf8);
+    EXPECT_EQ(to_utf8(std::string(1, static_cast<char>(c.cp437))), c.utf8);
     EXPECT_EQ(cp437::from_utf8(c.utf8), std::optional<unsigned char>(c.cp437));
   }
 }
@@ -58,14 +61,14 @@ TEST(Cp437, ConvertsOnlyTheUpperHalfOfAText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(cp437::to_utf8(c.text), c.utf8);
+    EXPECT_EQ(to_utf8(c.text), c.utf8);
   }
 }
 
 TEST(Cp437, EveryByteOfTheUpperHalfIsOneCharacterThatComesBack) {
   for (int byte = 0x80; byte <= 0xFF; ++byte) {
     SCOPED_TRACE("byte " + std::to_string(byte));
-    const std::string utf8 = cp437::to_utf8(std::string(1, static_cast<char>(byte)));
+    const std::string utf8 = to_utf8(std::string(1, static_cast<char>(byte)));
     // A lead byte of 2 or 3 bytes, then continuation bytes.
     ASSERT_GE(utf8.size(), 2u);
     ASSERT_LE(utf8.size(), 3u);

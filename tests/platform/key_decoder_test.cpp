@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "support/platform_helpers.h"
 
 namespace anscbbs {
 
@@ -74,6 +75,8 @@ static void PrintTo(const Key& key, std::ostream* out) {
 }
 
 namespace {
+
+using testing::to_utf8;
 
 using std::chrono::milliseconds;
 using namespace std::string_literals;
@@ -262,7 +265,7 @@ TEST(KeyDecoderTest, DecodesTypedUtf8IntoCp437) {
 TEST(KeyDecoderTest, EveryCp437CharacterTypedInUtf8ComesBackAsItsByte) {
   for (int byte = 0x80; byte <= 0xFF; ++byte) {
     SCOPED_TRACE("byte " + std::to_string(byte));
-    const std::string utf8 = cp437::to_utf8(std::string(1, static_cast<char>(byte)));
+    const std::string utf8 = to_utf8(std::string(1, static_cast<char>(byte)));
     ASSERT_GE(utf8.size(), 2u);
     KeyDecoder decoder(CharacterSet::utf8);
     for (char part : utf8) {
