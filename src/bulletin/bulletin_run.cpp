@@ -41,7 +41,9 @@ class BulletinRun {
   // Two runs into one bulletin file (a timer and a hand-started run, two
   // nodes on one folder) would interleave their steps: the second waits here
   // until the first has let the file go.
-  void take_bulletin() { held_ = files_.take_exclusively(command_.output_path, at_.bulletin_take); }
+  void take_bulletin() {
+    bulletin_ = files_.take_exclusively(command_.output_path, at_.bulletin_take);
+  }
 
   void write_header() {
     const FileHandle file = files_.create_for_writing(command_.output_path, at_.header_create);
@@ -61,7 +63,7 @@ class BulletinRun {
       append_entries(pass, selected);
     }
     append_trailer();
-    files_.close(held_, at_.bulletin_release);
+    files_.close(bulletin_, at_.bulletin_release);
   }
 
   // The name the data-file failure report shows; empty before the first pass.
@@ -123,7 +125,7 @@ class BulletinRun {
   const RunLocations& at_;
   OpenFiles& files_;
   std::string current_occasion_file_;
-  FileHandle held_ = -1;
+  FileHandle bulletin_ = -1;
 };
 
 }  // namespace

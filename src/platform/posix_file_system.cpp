@@ -151,6 +151,63 @@ WholeLinePlace::Place whole_line_place(int fd, off_t size, std::string_view path
   return place.place(path);
 }
 
+// A file opened for appending, and whether the open created it.
+struct OpenedForAppending {
+  int fd;
+  Creation creation;
+  bool readable;  // opened for reading too
+};
+
+OpenedForAppending open_creating(const std::string& resolved, std::string_view path,
+                                 Location where) {
+  // Whether the open creates the file is known only when creating is all it
+  // may do; a file that is there is then opened as it stands.
+  Creation creation = Creation::created;
+  int fd = try_open(resolved, O_RDWR | O_CREAT | O_EXCL);
+  if (fd < 0 && errno == EEXIST) {
+    creation = Creation::found;
+    fd = try_open(resolved, O_RDWR | O_CREAT);
+  }
+  // Finding an end-of-file mark needs the file's bytes; a file that may be
+  // written but not read is appended to at its end.
+  bool readable = true;
+  if (fd < 0 && errno == EACCES && creation == Creation::found) {
+    fd = try_open(resolved, O_WRONLY | O_CREAT);
+    readable = false;
+  }
+  if (fd < 0) fail_with_error(errno, where, path, Step::opening);
+  return {fd, creation, readable};
+}
+
+struct WritingPosition {
+  off_t position;
+  bool needs_line_end;
+};
+
+// Where an append to the regular file of size bytes starts, as its mode has
+// it; fd is open for reading. The file is closed on a failure.
+WritingPosition writing_position(int fd, off_t size, AppendMode mode, std::string_view path,
+                                 Location where) {
+  if (size == 0) return {0, false};
+  if (mode == AppendMode::whole_lines) {
+    try {
+      const WholeLinePlace::Place place = whole_line_place(fd, size, path);
+      return {static_cast<off_t>(place.position), place.needs_line_end};
+    } catch (const std::system_error& error) {
+      close_and_fail(fd, error.code().value(), where, path);
+    } catch (const EndMarkHidesBytes&) {
+      ::close(fd);
+      throw;
+    }
+  }
+  const off_t window = std::min(size, static_cast<off_t>(end_mark_window));
+  std::string tail(static_cast<std::size_t>(window), '\0');
+  if (!read_fully_at(fd, tail.data(), tail.size(), size - window)) {
+    close_and_fail(fd, errno ? errno : EIO, where, path);
+  }
+  return {static_cast<off_t>(append_position(tail, static_cast<std::size_t>(size))), false};
+}
+
 }  // namespace
 
 PosixFileSystem::~PosixFileSystem() = default;
@@ -188,23 +245,8 @@ FileHandle PosixFileSystem::take_exclusively(std::string_view path, Location whe
 AppendingFile PosixFileSystem::open_for_appending(std::string_view path, AppendMode mode,
                                                   Location where) {
   check_file_name(path, where);
-  const std::string resolved = resolve(path, where);
-  // Whether the open creates the file is known only when creating is all it
-  // may do; a file that is there is then opened as it stands.
-  Creation creation = Creation::created;
-  int fd = try_open(resolved, O_RDWR | O_CREAT | O_EXCL);
-  if (fd < 0 && errno == EEXIST) {
-    creation = Creation::found;
-    fd = try_open(resolved, O_RDWR | O_CREAT);
-  }
-  // Finding an end-of-file mark needs the file's bytes; a file that may be
-  // written but not read is appended to at its end.
-  bool readable = true;
-  if (fd < 0 && errno == EACCES && creation == Creation::found) {
-    fd = try_open(resolved, O_WRONLY | O_CREAT);
-    readable = false;
-  }
-  if (fd < 0) fail_with_error(errno, where, path, Step::opening);
+  const OpenedForAppending opened = open_creating(resolve(path, where), path, where);
+  const int fd = opened.fd;
   if (mode == AppendMode::whole_lines &&
       lock_within(fd, LOCK_EX, lock_wait_limit) == Locked::timed_out) {
     close_and_fail_because(fd, EWOULDBLOCK, held_locked, where, path);
@@ -218,43 +260,24 @@ AppendingFile PosixFileSystem::open_for_appending(std::string_view path, AppendM
       close_and_fail_because(fd, ENODEV, not_regular, where, path);
     }
     names_[fd] = std::string(path);
-    return {fd, creation};  // a device: no position to find
+    return {fd, opened.creation};  // a device: no position to find
   }
 
-  off_t position = info.st_size;
-  bool needs_line_end = false;
-  if (readable && info.st_size > 0) {
-    if (mode == AppendMode::whole_lines) {
-      try {
-        const WholeLinePlace::Place place = whole_line_place(fd, info.st_size, path);
-        position = static_cast<off_t>(place.position);
-        needs_line_end = place.needs_line_end;
-      } catch (const std::system_error& error) {
-        close_and_fail(fd, error.code().value(), where, path);
-      } catch (const EndMarkHidesBytes&) {
-        ::close(fd);
-        throw;
-      }
-    } else {
-      const off_t window = std::min(info.st_size, static_cast<off_t>(end_mark_window));
-      std::string tail(static_cast<std::size_t>(window), '\0');
-      if (!read_fully_at(fd, tail.data(), tail.size(), info.st_size - window)) {
-        close_and_fail(fd, errno ? errno : EIO, where, path);
-      }
-      position = static_cast<off_t>(append_position(tail, static_cast<std::size_t>(info.st_size)));
-    }
-  }
-  if (lseek(fd, position, SEEK_SET) < 0) close_and_fail(fd, errno, where, path);
+  const WritingPosition start = opened.readable
+                                    ? writing_position(fd, info.st_size, mode, path, where)
+                                    : WritingPosition{info.st_size, false};
+  if (lseek(fd, start.position, SEEK_SET) < 0) close_and_fail(fd, errno, where, path);
   if (mode == AppendMode::whole_lines) {
     // What the new bytes overwrite (a padding of marks), to be put back should they fail.
-    std::string overwritten(static_cast<std::size_t>(info.st_size - position), '\0');
-    if (!read_fully_at(fd, overwritten.data(), overwritten.size(), position)) {
+    std::string overwritten(static_cast<std::size_t>(info.st_size - start.position), '\0');
+    if (!read_fully_at(fd, overwritten.data(), overwritten.size(), start.position)) {
       close_and_fail(fd, errno ? errno : EIO, where, path);
     }
-    appends_[fd] = WholeLineAppend{position, info.st_size, std::move(overwritten), needs_line_end};
+    appends_[fd] =
+        WholeLineAppend{start.position, info.st_size, std::move(overwritten), start.needs_line_end};
   }
   names_[fd] = std::string(path);
-  return {fd, creation};
+  return {fd, opened.creation};
 }
 
 std::size_t PosixFileSystem::read(FileHandle file, std::span<char> into, Location where) {
