@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
+#include "platform/file_reader.h"
 #include "platform/terminal_abilities.h"
 
 namespace anscbbs {
@@ -21,10 +24,12 @@ class PreviewError : public std::runtime_error {
   Kind kind_;
 };
 
-// Shows the file at path on standard output with its colour codes turned into
-// colours (ColourCodeRenderer), in colour only when the terminal shows
-// colour, and its CP437 text in the terminal's character set. The screen is
-// not cleared. Throws PreviewError.
-void show_bulletin(const std::string& path, TerminalAbilities abilities);
+// Shows the file at path, read through reader, with its colour codes turned
+// into colours (ColourCodeRenderer), in colour only when the terminal shows
+// colour, and its CP437 text in the terminal's character set, handed to write
+// (which throws std::system_error). The screen is not cleared; a read that
+// fails part way still resets the colours. Throws PreviewError.
+void show_bulletin(const std::string& path, TerminalAbilities abilities, FileReader& reader,
+                   const std::function<void(std::string_view)>& write);
 
 }  // namespace anscbbs

@@ -30,7 +30,10 @@ class Devices {
   virtual Console& console() = 0;
   virtual Keyboard& keyboard() = 0;
   virtual FileSystem& file_system() = 0;
+  // Occasion files: regular files only, found case-blind.
   virtual FileReader& file_reader() = 0;
+  // Any file that reads, by its name as given (--show).
+  virtual FileReader& any_file_reader() = 0;
   // Writes all of the text to standard output; throws std::system_error.
   virtual void write_output(std::string_view text) = 0;
   virtual std::ostream& output() = 0;

@@ -7,7 +7,8 @@ namespace anscbbs {
 
 ExitStatus show_mode(const Invocation& invocation, Devices& devices) {
   try {
-    show_bulletin(*invocation.options.show, devices.terminal());
+    show_bulletin(*invocation.options.show, devices.terminal(), devices.any_file_reader(),
+                  [&](std::string_view text) { devices.write_output(text); });
     return ExitStatus::success;
   } catch (const PreviewError& error) {
     tell_error(devices.errors(), error.what());

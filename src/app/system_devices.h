@@ -20,6 +20,7 @@ class SystemDevices final : public Devices {
   Keyboard& keyboard() override;
   FileSystem& file_system() override { return file_system_; }
   FileReader& file_reader() override { return file_reader_; }
+  FileReader& any_file_reader() override { return any_file_reader_; }
   void write_output(std::string_view text) override;
   std::ostream& output() override;
   std::ostream& errors() override;
@@ -29,7 +30,8 @@ class SystemDevices final : public Devices {
   std::optional<TerminalConsole> console_;
   std::optional<TerminalKeyboard> keyboard_;
   PosixFileSystem file_system_;
-  PosixFileReader file_reader_;
+  PosixFileReader file_reader_{PosixFileReader::Files::regular_case_blind};
+  PosixFileReader any_file_reader_{PosixFileReader::Files::any_as_named};
 };
 
 }  // namespace anscbbs

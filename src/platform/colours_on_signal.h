@@ -10,4 +10,22 @@ enum class ColoursOnSignal {
 };
 void set_colours_on_signal(ColoursOnSignal colours);
 
+// While it lives, and when active, a signal that ends or stops the program
+// resets the colours first: output stopped halfway leaves the terminal in
+// its own colours.
+class ColoursResetOnSignal {
+ public:
+  explicit ColoursResetOnSignal(bool active) : active_(active) {
+    if (active_) set_colours_on_signal(ColoursOnSignal::reset);
+  }
+  ~ColoursResetOnSignal() {
+    if (active_) set_colours_on_signal(ColoursOnSignal::untouched);
+  }
+  ColoursResetOnSignal(const ColoursResetOnSignal&) = delete;
+  ColoursResetOnSignal& operator=(const ColoursResetOnSignal&) = delete;
+
+ private:
+  bool active_;
+};
+
 }  // namespace anscbbs::terminal_mode

@@ -6,57 +6,59 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/case_blind_names.h"
+#include "platform/descriptor_io.h"
 
 namespace anscbbs {
 
 namespace {
 
-[[noreturn]] void fail(int error_number) {
+[[noreturn]] void fail(int error_number, FileReadError::Step step) {
   const auto cause = error_number == ENOENT || error_number == ENOTDIR
                          ? FileReadError::Cause::missing
                          : FileReadError::Cause::unreadable;
-  throw FileReadError(cause, std::strerror(error_number));
+  throw FileReadError(cause, std::strerror(error_number), step);
 }
 
-class OpenFile {
- public:
-  explicit OpenFile(const std::string& path) {
-    // Without O_NONBLOCK, opening a FIFO that nobody writes to would wait.
-    do {
-      fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0) fail(errno);
-  }
-  ~OpenFile() { ::close(fd_); }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
+UniqueDescriptor open_for_reading(const std::string& path, int flags) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | flags);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) fail(errno, FileReadError::Step::opening);
+  return UniqueDescriptor(fd);
+}
 
 }  // namespace
 
 void PosixFileReader::read(std::string_view path,
                            const std::function<void(std::string_view block)>& on_block) {
-  const OpenFile file(resolve_case_blind(path));
+  const bool regular_only = files_ == Files::regular_case_blind;
+  // Without O_NONBLOCK, opening a FIFO that nobody writes to would wait.
+  const UniqueDescriptor file = regular_only
+                                    ? open_for_reading(resolve_case_blind(path), O_NONBLOCK)
+                                    : open_for_reading(std::string(path), 0);
   struct stat info {};
-  if (::fstat(file.fd(), &info) != 0) fail(errno);
-  if (S_ISDIR(info.st_mode)) fail(EISDIR);
-  if (!S_ISREG(info.st_mode)) {
+  if (::fstat(file.get(), &info) != 0) fail(errno, FileReadError::Step::opening);
+  // A directory opens but cannot be read; saying so at the open is clearer.
+  if (S_ISDIR(info.st_mode)) fail(EISDIR, FileReadError::Step::opening);
+  if (regular_only && !S_ISREG(info.st_mode)) {
     throw FileReadError(FileReadError::Cause::unreadable, "Not a regular file");
   }
   std::vector<char> buffer(64 * 1024);
   for (;;) {
-    const ssize_t got = ::read(file.fd(), buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) fail(errno);
+    std::size_t got = 0;
+    try {
+      got = read_some(file.get(), buffer);
+    } catch (const std::system_error& error) {
+      fail(error.code().value(), FileReadError::Step::reading);
+    }
     if (got == 0) return;
-    on_block(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+    on_block(std::string_view(buffer.data(), got));
   }
 }
 

@@ -44,6 +44,7 @@ class FakeDevices final : public Devices {
   Keyboard& keyboard() override { return fake_keyboard; }
   FileSystem& file_system() override { return files; }
   FileReader& file_reader() override { return reader_; }
+  FileReader& any_file_reader() override { return reader_; }
   void write_output(std::string_view text) override {
     if (output_fails) throw std::system_error(ENOSPC, std::generic_category());
     written += text;

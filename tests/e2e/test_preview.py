@@ -3,6 +3,7 @@ plain text through a pipe."""
 
 import os
 import re
+import signal
 import unittest
 
 import screen
@@ -133,6 +134,23 @@ class ShowTest(unittest.TestCase):
                 self.assertEqual(result.stdout, b"")
                 self.assertEqual(result.stderr.decode(),
                                  f"anscbbs: cannot open '{path}': {reason}\n")
+
+    def test_a_signal_while_it_writes_resets_the_colours(self):
+        # One line without a line end, so that only the end of the file or the
+        # signal's handler resets the colours; killed long before the end.
+        length = 32 << 20
+        with open(os.path.join(self.folder.path, "long.txt"), "wb") as f:
+            f.write(b"@X1E" + b"y" * length)
+        term = screen.terminal(self, ["--show", "long.txt"], cwd=self.folder.path)
+        term.wait_for_raw(b"y" * 1000)
+        os.kill(term.child.pid, signal.SIGTERM)
+        while term.pump(0.1):
+            pass
+        term.child.wait()
+        self.assertEqual(term.child.signalstatus, signal.SIGTERM)
+        raw = bytes(term.raw)
+        self.assertLess(raw.count(b"y"), length, "killed before the end of the file")
+        self.assertEqual(screen.sgr_sequences(raw)[-1], b"0", raw[-200:])
 
 
 if __name__ == "__main__":
