@@ -2,16 +2,11 @@
 
 #include <chrono>
 
+#include "platform/ascii_digits.h"
+
 namespace anscbbs {
 
 namespace {
-
-bool all_digits(std::string_view text) {
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return !text.empty();
-}
 
 int to_int(std::string_view digits) {
   int value = 0;
@@ -41,7 +36,7 @@ std::optional<Date> days_from(Date today, int offset) {
 std::optional<Date> parse_iso_date(std::string_view text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
   const auto y = text.substr(0, 4), m = text.substr(5, 2), d = text.substr(8, 2);
-  if (!all_digits(y) || !all_digits(m) || !all_digits(d)) return std::nullopt;
+  if (!all_ascii_digits(y) || !all_ascii_digits(m) || !all_ascii_digits(d)) return std::nullopt;
   const Date date{to_int(y), to_int(m), to_int(d)};
   if (date.year < 1 || date.month < 1 || date.month > 12) return std::nullopt;
   if (date.day < 1 || date.day > days_in_month(date.year, date.month)) return std::nullopt;
@@ -54,7 +49,7 @@ std::optional<Date> parse_date_argument(std::string_view text, Date today) {
   if (text == "yesterday") return days_from(today, -1);
   if (text.starts_with('+') || text.starts_with('-')) {
     const std::string_view digits = text.substr(1);
-    if (!all_digits(digits) || digits.size() > max_offset_digits) return std::nullopt;
+    if (!all_ascii_digits(digits) || digits.size() > max_offset_digits) return std::nullopt;
     const int offset = to_int(digits);
     return days_from(today, text[0] == '-' ? -offset : offset);
   }

@@ -5,6 +5,7 @@
 #include "bulletin/calendar.h"
 #include "bulletin/occasion_files.h"
 #include "bulletin/occasion_line_format.h"
+#include "platform/ascii_digits.h"
 #include "platform/failure.h"
 #include "platform/file_name_rules.h"
 #include "platform/quoting.h"
@@ -19,13 +20,9 @@ constexpr char continuation_mark = 'C';
 // location is never shown.
 constexpr Location unreported{0, 0};
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool all_digits(std::string_view text) { return std::all_of(text.begin(), text.end(), is_digit); }
-
 int two_digits(std::string_view text) { return (text[0] - '0') * 10 + (text[1] - '0'); }
 
-bool is_upper_hex(char c) { return is_digit(c) || (c >= 'A' && c <= 'F'); }
+bool is_upper_hex(char c) { return is_ascii_digit(c) || (c >= 'A' && c <= 'F'); }
 
 bool is_control(char c) {
   const auto byte = static_cast<unsigned char>(c);
@@ -168,7 +165,7 @@ bool OccasionFileCheck::check_kind(std::string_view line, bool continuation, boo
 
 void OccasionFileCheck::check_date(std::string_view line) {
   const std::string_view date = occasion_line::month_and_day.in(line);
-  if (!all_digits(date)) {
+  if (!all_ascii_digits(date)) {
     error("month and day " + shown(date) +
           " in columns 2-5 are not four digits MMDD: the line is never shown");
   } else if (const int month = two_digits(date); month < 1 || month > 12) {
@@ -188,7 +185,7 @@ void OccasionFileCheck::check_date(std::string_view line) {
 
 void OccasionFileCheck::check_year_and_mark(std::string_view line) {
   const std::string_view year = occasion_line::year.in(line);
-  if (!all_digits(year) && year != "    ") {
+  if (!all_ascii_digits(year) && year != "    ") {
     error("year " + shown(year) +
           " in columns 6-9 is neither four digits nor four blanks: the bulletin shows it as it "
           "stands");
