@@ -1,5 +1,6 @@
 #include "platform/descriptor_io.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,18 @@ void write_all(int fd, std::string_view bytes) {
     if (put <= 0) throw std::system_error(put < 0 ? errno : EIO, std::generic_category());
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
+}
+
+int open_descriptor(const std::string& path, int flags, OpenWait wait) {
+  const int waiting = wait == OpenWait::never ? O_NONBLOCK : 0;
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | waiting | O_NOCTTY | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0 || wait != OpenWait::never) return fd;
+  const int status = fcntl(fd, F_GETFL);
+  if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  return fd;
 }
 
 std::size_t read_some(int fd, std::span<char> into) {

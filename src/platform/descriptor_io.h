@@ -2,9 +2,20 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace anscbbs {
+
+// Whether opening may wait as the file does (a FIFO that nobody writes to, a
+// serial line) or must never hang.
+enum class OpenWait { never, as_the_file_does };
+
+// The one way the program opens a descriptor: path with flags, O_NOCTTY and
+// O_CLOEXEC, going on after a signal; with OpenWait::never the open does not
+// wait and the descriptor is then made blocking. Returns -1 with errno set on
+// failure.
+int open_descriptor(const std::string& path, int flags, OpenWait wait);
 
 // Writes every byte, going on after a signal. Throws std::system_error with
 // the write's errno; a write that takes no byte counts as EIO.

@@ -24,11 +24,8 @@ namespace {
   throw FileReadError(cause, std::strerror(error_number), step);
 }
 
-UniqueDescriptor open_for_reading(const std::string& path, int flags) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | flags);
-  } while (fd < 0 && errno == EINTR);
+UniqueDescriptor open_for_reading(const std::string& path, OpenWait wait) {
+  const int fd = open_descriptor(path, O_RDONLY, wait);
   if (fd < 0) fail(errno, FileReadError::Step::opening);
   return UniqueDescriptor(fd);
 }
@@ -38,10 +35,10 @@ UniqueDescriptor open_for_reading(const std::string& path, int flags) {
 void PosixFileReader::read(std::string_view path,
                            const std::function<void(std::string_view block)>& on_block) {
   const bool regular_only = files_ == Files::regular_case_blind;
-  // Without O_NONBLOCK, opening a FIFO that nobody writes to would wait.
-  const UniqueDescriptor file = regular_only
-                                    ? open_for_reading(resolve_case_blind(path), O_NONBLOCK)
-                                    : open_for_reading(std::string(path), 0);
+  // A FIFO that nobody writes to would make the open wait.
+  const UniqueDescriptor file =
+      regular_only ? open_for_reading(resolve_case_blind(path), OpenWait::never)
+                   : open_for_reading(std::string(path), OpenWait::as_the_file_does);
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) fail(errno, FileReadError::Step::opening);
   // A directory opens but cannot be read; saying so at the open is clearer.

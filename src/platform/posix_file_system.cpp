@@ -39,14 +39,7 @@ constexpr std::string_view held_locked = "held locked by another run for too lon
 // Opens without waiting: a FIFO that nobody writes to, or a serial line,
 // must not hang the run. Returns -1 with errno set on failure.
 int try_open(const std::string& path, int flags) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return fd;
-  const int status = fcntl(fd, F_GETFL);
-  if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
-  return fd;
+  return open_descriptor(path, flags, OpenWait::never);
 }
 
 int open_now(const std::string& path, int flags, Location where, std::string_view given) {
