@@ -107,6 +107,32 @@ def placed_pieces(pieces, columns=COLUMNS):
     return rows
 
 
+def child_processes(pid):
+    """The processes whose parent is pid."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    parent = int(f.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, IndexError, ValueError):
+                continue
+            if parent == pid:
+                found.append(int(entry))
+    return found
+
+
+def system_call(pid):
+    """The fields of /proc/PID/syscall: the number of the system call the
+    process sits in and its arguments ("running" when in none); None when
+    the process is gone."""
+    try:
+        with open(f"/proc/{pid}/syscall") as f:
+            return f.read().split()
+    except OSError:
+        return None
+
+
 def write_file(folder, name, data):
     with open(os.path.join(folder, name), "wb") as f:
         f.write(data)
@@ -272,33 +298,16 @@ class Terminal:
             if len(self.raw) == before:
                 return
 
-    def _processes(self):
-        """The pty's first process and all its descendants."""
-        children = {}
-        for entry in os.listdir("/proc"):
-            if entry.isdigit():
-                try:
-                    with open(f"/proc/{entry}/stat") as f:
-                        parent = int(f.read().rsplit(")", 1)[1].split()[1])
-                except (OSError, IndexError, ValueError):
-                    continue
-                children.setdefault(parent, []).append(int(entry))
-        found, todo = [], [self.child.pid]
+    def _waiting_for_input(self):
+        """Whether the pty's first process or one of its descendants sits in
+        a wait for input."""
+        todo = [self.child.pid]
         while todo:
             pid = todo.pop()
-            found.append(pid)
-            todo.extend(children.get(pid, []))
-        return found
-
-    def _waiting_for_input(self):
-        for pid in self._processes():
-            try:
-                with open(f"/proc/{pid}/syscall") as f:
-                    fields = f.read().split()
-            except OSError:
-                continue
+            fields = system_call(pid)
             if fields and fields[0] in _INPUT_WAITS:
                 return True
+            todo.extend(child_processes(pid))
         return False
 
     def wait_for_key_wait(self, timeout=DEFAULT_TIMEOUT):

@@ -273,20 +273,6 @@ class DataFileReportTerminalTest(unittest.TestCase):
 
 class SignalTest(unittest.TestCase):
 
-    @staticmethod
-    def children(pid):
-        found = []
-        for entry in os.listdir("/proc"):
-            if entry.isdigit():
-                try:
-                    with open(f"/proc/{entry}/stat") as f:
-                        fields = f.read().rsplit(")", 1)[1].split()
-                except OSError:
-                    continue
-                if int(fields[1]) == pid:
-                    found.append(int(entry))
-        return found
-
     def test_terminal_settings_restored_when_a_wait_is_ended_by_a_signal(self):
         waits = [("general report", [DATE, "nodir/today.txt", "runbbs"], HIT_ANY_KEY),
                  ("data-file report", [DATE, "today.txt", "runbbs"], PRESS_ANY_KEY),
@@ -303,7 +289,7 @@ class SignalTest(unittest.TestCase):
         screen.settle_all([run[1] for run in runs])
         for name, term, prompt, sig in runs:
             with self.subTest(name):
-                programs = self.children(term.child.pid)
+                programs = screen.child_processes(term.child.pid)
                 self.assertEqual(len(programs), 1, programs)
                 os.kill(programs[0], sig)
         for name, term, prompt, sig in runs:

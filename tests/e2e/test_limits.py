@@ -137,11 +137,10 @@ class FileHandles(LimitedRun):
         try:
             if os.readlink(f"/proc/{pid}/exe") != screen.BINARY:
                 return False
-            with open(f"/proc/{pid}/syscall") as f:
-                fields = f.read().split()
         except OSError:
             return False
-        return fields[:2] == ["1", "0x1"]  # write(1, ...)
+        fields = screen.system_call(pid)
+        return fields is not None and fields[:2] == ["1", "0x1"]  # write(1, ...)
 
 
 class FileSizeLimit(LimitedRun):
