@@ -34,11 +34,7 @@ WorkResult add_work(Console& console, Keyboard& keyboard, OpenFiles& files) {
 }
 
 ExitStatus add_mode(const Invocation&, Devices& devices) {
-  OpenFiles files(devices.file_system());
-  Console& console = devices.console();
-  Keyboard& keyboard = devices.keyboard();
-  return run_to_the_end([&] { return add_work(console, keyboard, files); }, console, keyboard,
-                        files, devices.errors());
+  return run_to_the_end(devices, add_work);
 }
 
 }  // namespace anscbbs

@@ -38,11 +38,9 @@ ExitStatus bulletin_mode(const Invocation& invocation, Devices& devices) {
     tell_error(devices.errors(), refusal.what());
     return ExitStatus::failure;
   }
-  OpenFiles files(devices.file_system());
-  Console& console = devices.console();
-  Keyboard& keyboard = devices.keyboard();
-  return run_to_the_end([&] { return bulletin_work(command, *day, files, console, keyboard); },
-                        console, keyboard, files, devices.errors());
+  return run_to_the_end(devices, [&](Console& console, Keyboard& keyboard, OpenFiles& files) {
+    return bulletin_work(command, *day, files, console, keyboard);
+  });
 }
 
 }  // namespace anscbbs

@@ -1,10 +1,10 @@
 #include "app/bulletin_preview.h"
 
-#include <cstring>
 #include <string_view>
 #include <system_error>
 
 #include "app/colour_codes.h"
+#include "app/error_line.h"
 #include "platform/character_set.h"
 #include "platform/colours_on_signal.h"
 #include "platform/quoting.h"
@@ -30,8 +30,7 @@ void show_bulletin(const std::string& path, TerminalAbilities abilities, FileRea
     try {
       write_shown();
     } catch (const std::system_error& error) {
-      throw PreviewError(PreviewError::Kind::output_failed,
-                         std::string("write error: ") + std::strerror(error.code().value()));
+      throw PreviewError(PreviewError::Kind::output_failed, write_error_message(error));
     }
   };
   try {

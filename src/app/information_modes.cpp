@@ -1,6 +1,5 @@
 #include "app/information_modes.h"
 
-#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -18,8 +17,7 @@ ExitStatus print_information(std::string_view text, Devices& devices) {
     devices.write_output(text);
     return ExitStatus::success;
   } catch (const std::system_error& error) {
-    tell_error(devices.errors(),
-               "write error: " + std::string(std::strerror(error.code().value())));
+    tell_error(devices.errors(), write_error_message(error));
     return ExitStatus::failure;
   }
 }
@@ -35,15 +33,11 @@ ExitStatus version_mode(const Invocation&, Devices& devices) {
 }
 
 ExitStatus usage_mode(const Invocation&, Devices& devices) {
-  OpenFiles files(devices.file_system());
-  Console& console = devices.console();
-  return run_to_the_end(
-      [&] {
-        console.write(usage_message);
-        console.end_line();
-        return WorkResult{};
-      },
-      console, devices.keyboard(), files, devices.errors());
+  return run_to_the_end(devices, [](Console& console, Keyboard&, OpenFiles&) {
+    console.write(usage_message);
+    console.end_line();
+    return WorkResult{};
+  });
 }
 
 }  // namespace anscbbs

@@ -52,4 +52,13 @@ ExitStatus run_to_the_end(const std::function<WorkResult()>& work, Console& cons
   return status;
 }
 
+ExitStatus run_to_the_end(Devices& devices,
+                          const std::function<WorkResult(Console&, Keyboard&, OpenFiles&)>& work) {
+  OpenFiles files(devices.file_system());
+  Console& console = devices.console();
+  Keyboard& keyboard = devices.keyboard();
+  return run_to_the_end([&] { return work(console, keyboard, files); }, console, keyboard, files,
+                        devices.errors());
+}
+
 }  // namespace anscbbs

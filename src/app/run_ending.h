@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/devices.h"
 #include "app/exit_status.h"
 #include "platform/console.h"
 #include "platform/failure.h"
@@ -35,5 +36,10 @@ struct WorkResult {
 // console is finished last, whatever happened.
 ExitStatus run_to_the_end(const std::function<WorkResult()>& work, Console& console,
                           Keyboard& keyboard, OpenFiles& files, std::ostream& errors);
+
+// The same on the devices: the work gets their console and keyboard and the
+// program's open files over their file system.
+ExitStatus run_to_the_end(Devices& devices,
+                          const std::function<WorkResult(Console&, Keyboard&, OpenFiles&)>& work);
 
 }  // namespace anscbbs
