@@ -11,6 +11,7 @@
 #include "app/information_modes.h"
 #include "app/mode.h"
 #include "app/show_mode.h"
+#include "platform/path_walk.h"
 #include "platform/quoting.h"
 
 namespace anscbbs {
@@ -44,12 +45,16 @@ ExitStatus run_program(std::span<const std::string_view> arguments, Devices& dev
     return ExitStatus::usage;
   }
   for (const std::string& folder : invocation.options.directories) {
+    const auto cannot_enter = [&](const std::string& reason) {
+      tell_error(devices.errors(), "cannot change to folder " + quoted(folder) + ": " + reason);
+      return ExitStatus::usage;
+    };
     try {
       devices.enter_folder(folder);
     } catch (const std::system_error& error) {
-      tell_error(devices.errors(),
-                 "cannot change to folder " + quoted(folder) + ": " + error.code().message());
-      return ExitStatus::usage;
+      return cannot_enter(error.code().message());
+    } catch (const RefusedLink& refused) {
+      return cannot_enter(refused.what());
     }
   }
   invocation.tail = form_command_tail(invocation.options.command_line);

@@ -1,7 +1,9 @@
 #include "platform/case_blind_names.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/file_name_rules.h"
 
@@ -23,6 +25,21 @@ std::vector<std::string> directory_entries(const std::string& directory) {
   while (const dirent* entry = readdir(dir)) entries.emplace_back(entry->d_name);
   closedir(dir);
   return entries;
+}
+
+std::optional<std::string> case_blind_entry(int folder, std::string_view name) {
+  // Reading a folder needs a descriptor of its own, opened for reading.
+  const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return std::nullopt;
+  DIR* dir = fdopendir(listed);
+  if (dir == nullptr) {
+    close(listed);
+    return std::nullopt;
+  }
+  std::vector<std::string> entries;
+  while (const dirent* entry = readdir(dir)) entries.emplace_back(entry->d_name);
+  closedir(dir);
+  return match_case_blind(name, entries);
 }
 
 std::string resolve_case_blind(std::string_view path) {

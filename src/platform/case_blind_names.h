@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,11 @@ namespace anscbbs {
 // The names in a directory ("" for the working folder), "." and ".." among
 // them; none when it cannot be read.
 std::vector<std::string> directory_entries(const std::string& directory);
+
+// The entry of the folder held open as folder (a descriptor, O_PATH will do)
+// that matches name without regard to letter case, for a name the folder
+// lacks as given; nothing when none does or the folder cannot be read.
+std::optional<std::string> case_blind_entry(int folder, std::string_view name);
 
 // The path with each component that does not exist as given replaced by an
 // entry of its directory that matches it without regard to letter case.

@@ -18,10 +18,14 @@ void write_all(int fd, std::string_view bytes) {
 }
 
 int open_descriptor(const std::string& path, int flags, OpenWait wait) {
+  return open_descriptor_at(AT_FDCWD, path.c_str(), flags, wait);
+}
+
+int open_descriptor_at(int folder, const char* name, int flags, OpenWait wait) {
   const int waiting = wait == OpenWait::never ? O_NONBLOCK : 0;
   int fd;
   do {
-    fd = ::open(path.c_str(), flags | waiting | O_NOCTTY | O_CLOEXEC, 0666);
+    fd = ::openat(folder, name, flags | waiting | O_NOCTTY | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0 || wait != OpenWait::never) return fd;
   const int status = fcntl(fd, F_GETFL);

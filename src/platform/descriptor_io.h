@@ -16,6 +16,9 @@ enum class OpenWait { never, as_the_file_does };
 // wait and the descriptor is then made blocking. Returns -1 with errno set on
 // failure.
 int open_descriptor(const std::string& path, int flags, OpenWait wait);
+// The same for name in the folder held open as folder (AT_FDCWD for the
+// working folder).
+int open_descriptor_at(int folder, const char* name, int flags, OpenWait wait);
 
 // Writes every byte, going on after a signal. Throws std::system_error with
 // the write's errno; a write that takes no byte counts as EIO.

@@ -10,8 +10,8 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/case_blind_names.h"
 #include "platform/descriptor_io.h"
+#include "platform/path_walk.h"
 
 namespace anscbbs {
 
@@ -24,8 +24,13 @@ namespace {
   throw FileReadError(cause, std::strerror(error_number), step);
 }
 
-UniqueDescriptor open_for_reading(const std::string& path, OpenWait wait) {
-  const int fd = open_descriptor(path, O_RDONLY, wait);
+UniqueDescriptor open_for_reading(std::string_view path, Names names, OpenWait wait) {
+  int fd = -1;
+  try {
+    fd = open_walked(path, O_RDONLY, names, wait);
+  } catch (const RefusedLink& refused) {
+    throw FileReadError(FileReadError::Cause::unreadable, refused.what());
+  }
   if (fd < 0) fail(errno, FileReadError::Step::opening);
   return UniqueDescriptor(fd);
 }
@@ -37,8 +42,8 @@ void PosixFileReader::read(std::string_view path,
   const bool regular_only = files_ == Files::regular_case_blind;
   // A FIFO that nobody writes to would make the open wait.
   const UniqueDescriptor file =
-      regular_only ? open_for_reading(resolve_case_blind(path), OpenWait::never)
-                   : open_for_reading(std::string(path), OpenWait::as_the_file_does);
+      regular_only ? open_for_reading(path, Names::case_blind, OpenWait::never)
+                   : open_for_reading(path, Names::as_given, OpenWait::as_the_file_does);
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) fail(errno, FileReadError::Step::opening);
   // A directory opens but cannot be read; saying so at the open is clearer.

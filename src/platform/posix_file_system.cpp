@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/case_blind_names.h"
 #include "platform/descriptor_io.h"
 #include "platform/end_of_file_mark.h"
 #include "platform/file_name_rules.h"
 #include "platform/file_system.h"
+#include "platform/path_walk.h"
 #include "platform/system_error_text.h"
 
 namespace anscbbs {
@@ -37,14 +37,19 @@ constexpr std::string_view not_regular = "not a regular file";
 constexpr std::string_view held_locked = "held locked by another run for too long";
 
 // Opens without waiting: a FIFO that nobody writes to, or a serial line,
-// must not hang the run. Returns -1 with errno set on failure.
-int try_open(const std::string& path, int flags) {
-  return open_descriptor(path, flags, OpenWait::never);
+// must not hang the run. Returns -1 with errno set when the system refuses;
+// a link that the walk refuses is a failure of its own.
+int try_open(std::string_view path, int flags, Location where) {
+  try {
+    return open_walked(path, flags, Names::case_blind, OpenWait::never);
+  } catch (const RefusedLink& refused) {
+    fail_because(EACCES, refused.what(), where, path, Step::opening);
+  }
 }
 
-int open_now(const std::string& path, int flags, Location where, std::string_view given) {
-  const int fd = try_open(path, flags);
-  if (fd < 0) fail_with_error(errno, where, given, Step::opening);
+int open_now(std::string_view path, int flags, Location where) {
+  const int fd = try_open(path, flags, where);
+  if (fd < 0) fail_with_error(errno, where, path, Step::opening);
   return fd;
 }
 
@@ -103,32 +108,6 @@ Locked lock_within(int fd, int operation, std::chrono::milliseconds limit) {
   }
 }
 
-// Run as root, the program follows no symbolic link that someone else could
-// have planted: only links owned by root or by the user who started it, as
-// the kernel's rule for sticky folders has it.
-void refuse_planted_links(const std::string& path, Location where, std::string_view given) {
-  if (geteuid() != 0) return;
-  std::size_t end = path.starts_with('/') ? 1 : 0;
-  while (end <= path.size()) {
-    end = std::min(path.find('/', end), path.size());
-    const std::string prefix = path.substr(0, end);
-    struct stat info;
-    if (!prefix.empty() && prefix != "/" && lstat(prefix.c_str(), &info) == 0 &&
-        S_ISLNK(info.st_mode) && info.st_uid != 0 && info.st_uid != getuid()) {
-      fail_because(EACCES, "a symbolic link on its path belongs to another user", where, given,
-                   Step::opening);
-    }
-    ++end;
-  }
-}
-
-// The path as the file is found, planted links refused.
-std::string resolve(std::string_view path, Location where) {
-  std::string resolved = resolve_case_blind(path);
-  refuse_planted_links(resolved, where, path);
-  return resolved;
-}
-
 // Where a whole line goes, from the file's bytes; fd is open for reading.
 WholeLinePlace::Place whole_line_place(int fd, off_t size, std::string_view path) {
   WholeLinePlace place;
@@ -151,21 +130,20 @@ struct OpenedForAppending {
   bool readable;  // opened for reading too
 };
 
-OpenedForAppending open_creating(const std::string& resolved, std::string_view path,
-                                 Location where) {
+OpenedForAppending open_creating(std::string_view path, Location where) {
   // Whether the open creates the file is known only when creating is all it
   // may do; a file that is there is then opened as it stands.
   Creation creation = Creation::created;
-  int fd = try_open(resolved, O_RDWR | O_CREAT | O_EXCL);
+  int fd = try_open(path, O_RDWR | O_CREAT | O_EXCL, where);
   if (fd < 0 && errno == EEXIST) {
     creation = Creation::found;
-    fd = try_open(resolved, O_RDWR | O_CREAT);
+    fd = try_open(path, O_RDWR | O_CREAT, where);
   }
   // Finding an end-of-file mark needs the file's bytes; a file that may be
   // written but not read is appended to at its end.
   bool readable = true;
   if (fd < 0 && errno == EACCES && creation == Creation::found) {
-    fd = try_open(resolved, O_WRONLY | O_CREAT);
+    fd = try_open(path, O_WRONLY | O_CREAT, where);
     readable = false;
   }
   if (fd < 0) fail_with_error(errno, where, path, Step::opening);
@@ -206,7 +184,7 @@ WritingPosition writing_position(int fd, off_t size, AppendMode mode, std::strin
 PosixFileSystem::~PosixFileSystem() = default;
 
 FileHandle PosixFileSystem::open_for_reading(std::string_view name, Location where) {
-  const int fd = open_now(resolve(name, where), O_RDONLY, where, name);
+  const int fd = open_now(name, O_RDONLY, where);
   struct stat info;
   if (fstat(fd, &info) != 0) close_and_fail(fd, errno, where, name);
   // Only a regular file is read this way: a directory, a FIFO or a device
@@ -220,14 +198,14 @@ FileHandle PosixFileSystem::open_for_reading(std::string_view name, Location whe
 
 FileHandle PosixFileSystem::create_for_writing(std::string_view path, Location where) {
   check_file_name(path, where);
-  const int fd = open_now(resolve(path, where), O_WRONLY | O_CREAT | O_TRUNC, where, path);
+  const int fd = open_now(path, O_WRONLY | O_CREAT | O_TRUNC, where);
   names_[fd] = std::string(path);
   return fd;
 }
 
 FileHandle PosixFileSystem::take_exclusively(std::string_view path, Location where) {
   check_file_name(path, where);
-  const int fd = open_now(resolve(path, where), O_WRONLY | O_CREAT, where, path);
+  const int fd = open_now(path, O_WRONLY | O_CREAT, where);
   if (lock_within(fd, LOCK_EX, lock_wait_limit) == Locked::timed_out) {
     close_and_fail_because(fd, EACCES, held_locked, where, path);
   }
@@ -238,7 +216,7 @@ FileHandle PosixFileSystem::take_exclusively(std::string_view path, Location whe
 AppendingFile PosixFileSystem::open_for_appending(std::string_view path, AppendMode mode,
                                                   Location where) {
   check_file_name(path, where);
-  const OpenedForAppending opened = open_creating(resolve(path, where), path, where);
+  const OpenedForAppending opened = open_creating(path, where);
   const int fd = opened.fd;
   if (mode == AppendMode::whole_lines &&
       lock_within(fd, LOCK_EX, lock_wait_limit) == Locked::timed_out) {

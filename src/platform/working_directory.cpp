@@ -1,15 +1,25 @@
 #include "platform/working_directory.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/descriptor_io.h"
+#include "platform/path_walk.h"
+
 namespace anscbbs {
 
 void change_directory(const std::string& path) {
-  if (::chdir(path.c_str()) != 0) throw std::system_error(errno, std::generic_category());
+  // Entered through the descriptor the walk ends on, so that the folder
+  // whose links were checked is the one entered.
+  const UniqueDescriptor folder(
+      open_walked(path, O_PATH | O_DIRECTORY, Names::as_given, OpenWait::as_the_file_does));
+  if (!folder.valid() || ::fchdir(folder.get()) != 0) {
+    throw std::system_error(errno, std::generic_category());
+  }
 }
 
 std::string current_directory() {

@@ -4,8 +4,9 @@
 
 namespace anscbbs {
 
-// Makes path the current directory of the process. Throws std::system_error
-// carrying the system's reason.
+// Makes the folder path names (found as path_walk.h has it) the current
+// directory of the process. Throws std::system_error carrying the system's
+// reason, or RefusedLink.
 void change_directory(const std::string& path);
 
 // The absolute path of the current directory; empty when the system cannot
