@@ -6,6 +6,7 @@ go while a report waits for its key."""
 import fcntl
 import os
 import re
+import shutil
 import subprocess
 import time
 import unittest
@@ -163,12 +164,151 @@ class PlantedLinksUnderRoot(HostileFolder):
         self.assertIn(b"Data file: Dec.dat missing.", result.stdout)
         self.assertNotIn(b"the secret", self.folder.read("today.txt"))
 
+    def outside(self, files):
+        """A folder outside the BBS's, standing for /etc: where a planted link leads."""
+        outside = screen.TempFolder(self)
+        for name, data in files.items():
+            outside.write(name, data)
+        return outside
+
+    def outside_contents(self, outside):
+        return {name: outside.read(name) for name in outside.listing()}
+
+    def test_a_planted_link_to_a_folder_is_not_entered_with_C(self):
+        etc = self.outside({"today.txt": b"precious\n", "Dec.dat": MONTH, "local.dat": LOCAL})
+        self.plant("node1", etc.path)
+        before = self.outside_contents(etc)
+        for args in ([DECEMBER, "-C", "node1", "today.txt", "runbbs"],
+                     ["-C", "node1", "add"],
+                     ["-C", "node1", "--show", "today.txt"],
+                     ["-C", "node1", "--check"]):
+            with self.subTest(args):
+                result = screen.run_piped(args, self.folder.path, stdin=b"B1223     Bob\n")
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual(result.stderr,
+                                 b"anscbbs: cannot change to folder 'node1': "
+                                 b"a symbolic link on its path belongs to another user\n")
+                self.assertEqual(self.outside_contents(etc), before)
+
+    def test_a_planted_link_in_the_target_of_a_root_link_is_not_followed(self):
+        # /srv/bbs -> /home/bbs/files, and the owner of /home/bbs planted files -> /etc.
+        etc = self.outside({"today.txt": b"precious\n", "Dec.dat": crlf("S1223     the secret"),
+                            "local.dat": LOCAL})
+        os.makedirs(self.path("home/bbs"))
+        self.plant("home/bbs/files", etc.path)
+        self.plant("bbs", self.path("home/bbs/files"), owner=0)
+        before = self.outside_contents(etc)
+        refused = b"a symbolic link on its path belongs to another user"
+        cases = [
+            ([DECEMBER, "bbs/today.txt", "runbbs"], 1, b"anscbbs: bbs/today.txt: " + refused),
+            ([DECEMBER, "-C", "bbs", "today.txt", "runbbs"], 2,
+             b"anscbbs: cannot change to folder 'bbs': " + refused),
+            (["-C", "bbs", "add"], 2, b"anscbbs: cannot change to folder 'bbs': " + refused),
+            (["--show", "bbs/Dec.dat"], 2, b"anscbbs: cannot open 'bbs/Dec.dat': " + refused),
+            (["--check", "bbs/Dec.dat"], 2, b"anscbbs: bbs/Dec.dat: " + refused),
+        ]
+        for args, status, error in cases:
+            with self.subTest(args):
+                result = screen.run_piped(args, self.folder.path, stdin=b"B1223     Bob\n")
+                self.assertEqual(result.returncode, status)
+                self.assertEqual(result.stderr, error + b"\n")
+                self.assertNotIn(b"the secret", result.stdout)
+                self.assertEqual(self.outside_contents(etc), before)
+
+    def test_shown_and_checked_files_behind_a_planted_link_are_not_read(self):
+        self.folder.write("secret", crlf("S1223     the secret"))
+        os.remove(self.path("Dec.dat"))
+        self.plant("Dec.dat", self.path("secret"))
+        refused = "a symbolic link on its path belongs to another user"
+        cases = [
+            (["--show", "Dec.dat"], f"anscbbs: cannot open 'Dec.dat': {refused}\n"),
+            (["--check", "Dec.dat"], f"anscbbs: Dec.dat: {refused}\n"),
+            (["--check"], f"anscbbs: Dec.dat: {refused}\n"),
+        ]
+        for args, error in cases:
+            with self.subTest(args):
+                result = screen.run_piped(args, self.folder.path)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stderr.decode(), error)
+                self.assertNotIn(b"the secret", result.stdout)
+
     def test_links_owned_by_root_are_followed(self):
         os.mkdir(self.path("out"))
         self.plant("today.txt", os.path.join(self.folder.path, "out", "bulletin.txt"), owner=0)
         result = screen.run_piped([DECEMBER, "today.txt", "runbbs"], self.folder.path)
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertTrue(self.folder.read("out/bulletin.txt").endswith(b"RUNBBS\r\n"))
+
+
+SYSOP = 4321  # an account that is not root
+
+
+@unittest.skipUnless(os.geteuid() == 0 and shutil.which("setpriv"),
+                     "the owners of links matter to root; the other accounts need setpriv")
+class SysopsOwnLinks(unittest.TestCase):
+    """A sysop's own links lead everywhere the program goes: run as root, links
+    owned by root; run by a user and set-user-ID root, links owned by that user
+    (setpriv gives the run that real user); run as any other account, every
+    link, as the kernel follows them."""
+
+    RUNS = [
+        ("as root, root's links", [], 0),
+        ("set-user-ID root, the real user's links", ["setpriv", f"--ruid={SYSOP}", "--euid=0"],
+         SYSOP),
+        ("not as root, another account's links",
+         ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"], SYSOP),
+    ]
+
+    def bbs(self, owner):
+        """top/node -> ../data, whose month and local files and bulletin folder
+        are links into store/."""
+        folder = screen.TempFolder(self)
+        for name in ("top", "data", "store"):
+            os.mkdir(os.path.join(folder.path, name))
+        folder.write("store/december", MONTH)
+        folder.write("store/local", LOCAL)
+        for name, target in [("top/node", "../data"), ("data/Dec.dat", "../store/december"),
+                             ("data/local.dat", "../store/local"), ("data/bulletins", "../store")]:
+            os.symlink(target, os.path.join(folder.path, name))
+            os.lchown(os.path.join(folder.path, name), owner, owner)
+        for root, folders, files in os.walk(folder.path):
+            for name in [root, *(os.path.join(root, entry) for entry in folders + files)]:
+                if not os.path.islink(name):
+                    os.chown(name, NOBODY, NOBODY)
+        return folder
+
+    def run_as(self, user, args, cwd, stdin=b""):
+        return subprocess.run([*user, screen.BINARY, *args], cwd=cwd, input=stdin,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20)
+
+    def test_are_followed_for_every_file_and_folder(self):
+        for label, user, owner in self.RUNS:
+            with self.subTest(label):
+                folder = self.bbs(owner)
+                top = os.path.join(folder.path, "top")
+                run = self.run_as(user, [DECEMBER, "-C", "node", "bulletins/today.txt", "runbbs"],
+                                  top)
+                self.assertEqual((run.returncode, run.stderr), (0, b""))
+                bulletin = folder.read("store/today.txt")
+                self.assertIn(b"Ann Example", bulletin)
+                self.assertIn(b"Club night", bulletin)
+                self.assertTrue(bulletin.endswith(b"RUNBBS\r\n"))
+
+                add = self.run_as(user, ["-C", "node", "add"], top, stdin=b"B1225     Bob\n")
+                self.assertEqual((add.returncode, add.stderr), (0, b""))
+                self.assertEqual(folder.read("store/local"), LOCAL + crlf("B1225     Bob"))
+
+                show = self.run_as(user, ["-C", "node", "--show", "bulletins/today.txt"], top)
+                self.assertEqual((show.returncode, show.stderr), (0, b""))
+                self.assertIn(b"Club night", show.stdout)
+
+                # Both read through their links; the other eleven months are missing.
+                for names, summary in ((["Dec.dat", "local.dat"], b"\A2 files checked: no problems"),
+                                       ([], b"\n2 files checked: 11 errors, 0 warnings")):
+                    checked = self.run_as(user, ["-C", "node", "--check", *names], top)
+                    self.assertEqual(checked.stderr, b"")
+                    self.assertRegex(checked.stdout, summary + b"\n\\Z")
 
 
 class StandardStreams(unittest.TestCase):
