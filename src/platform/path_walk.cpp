@@ -78,8 +78,10 @@ std::optional<std::string> in_other_case(int folder, const std::string& name) {
 
 class Walk {
  public:
-  Walk(std::string_view path, Names names) { put_in_front(rest_, path, names); }
-  int open(std::string_view path, int flags, OpenWait wait);
+  Walk(std::string_view path, Names names) : absolute_(path.starts_with('/')) {
+    put_in_front(rest_, path, names);
+  }
+  int open(int flags, OpenWait wait);
 
  private:
   int folder() const { return held_.valid() ? held_.get() : AT_FDCWD; }
@@ -92,6 +94,7 @@ class Walk {
   // the errno to fail with: error when name is no link after all.
   int follow(const std::string& name, int error);
 
+  bool absolute_;
   UniqueDescriptor held_;  // the folder reached; none for the working folder
   std::deque<Component> rest_;
   int links_ = 0;
@@ -105,7 +108,15 @@ std::string Walk::name_to_create(const Component& component) const {
 int Walk::follow(const std::string& name, int error) {
   const UniqueDescriptor link(openat(folder(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   struct stat info;
-  if (!link.valid() || fstat(link.get(), &info) != 0 || !S_ISLNK(info.st_mode)) return error;
+  if (!link.valid() || fstat(link.get(), &info) != 0) return error;
+  if (!S_ISLNK(info.st_mode)) {
+    // Replaced since the open (renamed over, or swapped back): tried again,
+    // as often as links are followed.
+    const bool replaced = error == ELOOP || S_ISDIR(info.st_mode);
+    if (!replaced || ++links_ > link_limit) return error;
+    rest_.push_front({name, Names::as_given});
+    return 0;
+  }
   // What is checked is the link held open, and what is read is its target.
   if (!trusted(info)) throw RefusedLink();
   if (++links_ > link_limit) return ELOOP;
@@ -128,12 +139,12 @@ int Walk::follow(const std::string& name, int error) {
   return 0;
 }
 
-int Walk::open(std::string_view path, int flags, OpenWait wait) {
+int Walk::open(int flags, OpenWait wait) {
   if (rest_.empty()) {
     errno = ENOENT;
     return -1;
   }
-  if (path.starts_with('/')) {
+  if (absolute_) {
     held_ = UniqueDescriptor(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!held_.valid()) return -1;
   }
@@ -161,7 +172,7 @@ int Walk::open(std::string_view path, int flags, OpenWait wait) {
       // O_NOFOLLOW meets a link as ELOOP, or as ENOTDIR where a folder is
       // wanted; O_PATH opens the link itself.
       bool met_link = fd < 0 && (errno == ELOOP || (errno == ENOTDIR && (wanted & O_DIRECTORY)));
-      if (fd >= 0 && (wanted & O_PATH) != 0 && is_link(fd)) {
+      if (fd >= 0 && (wanted & (O_PATH | O_DIRECTORY)) == O_PATH && is_link(fd)) {
         ::close(fd);
         fd = -1;
         errno = ELOOP;
@@ -184,7 +195,7 @@ int Walk::open(std::string_view path, int flags, OpenWait wait) {
 
 int open_walked(std::string_view path, int flags, Names names, OpenWait wait) {
   Walk walk(path, names);
-  return walk.open(path, flags, wait);
+  return walk.open(flags, wait);
 }
 
 }  // namespace anscbbs
