@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "support/temporary_folder.h"
 
@@ -85,15 +86,20 @@ TEST_F(PathWalk, FindsWhatTheKernelWouldAndNamesWithoutRegardToCase) {
   }
   EXPECT_EQ(read("SUB/bull.txt", Names::as_given), error(ENOENT));
 
-  // A folder to enter is the folder itself, whatever leads to it.
+  // A folder to enter, or a file looked at with O_PATH, is what the links
+  // lead to, not a link.
   struct stat sub {};
-  struct stat walked {};
   ASSERT_EQ(stat("Sub", &sub), 0);
-  const UniqueDescriptor folder(
-      open_walked("to_sub/", O_PATH | O_DIRECTORY, Names::as_given, OpenWait::never));
-  ASSERT_TRUE(folder.valid()) << std::strerror(errno);
-  ASSERT_EQ(fstat(folder.get(), &walked), 0);
-  EXPECT_EQ(walked.st_ino, sub.st_ino);
+  for (const auto& [path, flags] : {std::pair{"to_sub/", O_PATH | O_DIRECTORY},
+                                    std::pair{"absolute", O_PATH | O_DIRECTORY},
+                                    std::pair{"to_sub", O_PATH}}) {
+    SCOPED_TRACE(path);
+    const UniqueDescriptor folder(open_walked(path, flags, Names::as_given, OpenWait::never));
+    ASSERT_TRUE(folder.valid()) << std::strerror(errno);
+    struct stat walked {};
+    ASSERT_EQ(fstat(folder.get(), &walked), 0);
+    EXPECT_EQ(walked.st_ino, sub.st_ino);
+  }
   EXPECT_EQ(open_walked("Sub/Bull.TXT", O_PATH | O_DIRECTORY, Names::as_given, OpenWait::never),
             -1);
   EXPECT_EQ(errno, ENOTDIR);
