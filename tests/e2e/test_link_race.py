@@ -14,7 +14,7 @@ import screen
 from screen import crlf
 
 DECEMBER = "--date=2026-12-23"
-ROUNDS = 400
+ROUNDS = int(os.environ.get("ANSCBBS_LINK_RACE_ROUNDS", "400"))
 NOBODY = 65534
 
 # Swaps its two paths until it is ended; says "swapping" once it has swapped
