@@ -90,9 +90,9 @@ TEST_F(PathWalk, FindsWhatTheKernelWouldAndNamesWithoutRegardToCase) {
   // lead to, not a link.
   struct stat sub {};
   ASSERT_EQ(stat("Sub", &sub), 0);
-  for (const auto& [path, flags] : {std::pair{"to_sub/", O_PATH | O_DIRECTORY},
-                                    std::pair{"absolute", O_PATH | O_DIRECTORY},
-                                    std::pair{"to_sub", O_PATH}}) {
+  for (const auto& [path, flags] :
+       {std::pair{"to_sub/", O_PATH | O_DIRECTORY}, std::pair{"absolute", O_PATH | O_DIRECTORY},
+        std::pair{"to_sub", O_PATH}}) {
     SCOPED_TRACE(path);
     const UniqueDescriptor folder(open_walked(path, flags, Names::as_given, OpenWait::never));
     ASSERT_TRUE(folder.valid()) << std::strerror(errno);
