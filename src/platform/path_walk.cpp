@@ -78,7 +78,8 @@ std::optional<std::string> in_other_case(int folder, const std::string& name) {
 
 class Walk {
  public:
-  Walk(std::string_view path, Names names) : absolute_(path.starts_with('/')) {
+  Walk(std::string_view path, Names names)
+      : absolute_(path.starts_with('/')), follows_links_(walk_follows_links()) {
     put_in_front(rest_, path, names);
   }
   int open(int flags, OpenWait wait);
@@ -95,6 +96,7 @@ class Walk {
   int follow(const std::string& name, int error);
 
   bool absolute_;
+  bool follows_links_;
   UniqueDescriptor held_;  // the folder reached; none for the working folder
   std::deque<Component> rest_;
   int links_ = 0;
@@ -153,7 +155,7 @@ int Walk::open(int flags, OpenWait wait) {
     rest_.pop_front();
     const bool last = rest_.empty();
     const int wanted = last ? flags : O_PATH | O_DIRECTORY;
-    const bool following = walk_follows_links() && !component.kernel_follows;
+    const bool following = follows_links_ && !component.kernel_follows;
     const int opening = wanted | (following ? O_NOFOLLOW : 0);
     const OpenWait waiting = last ? wait : OpenWait::as_the_file_does;
 
