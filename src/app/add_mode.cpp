@@ -11,8 +11,9 @@ namespace anscbbs {
 
 WorkResult add_work(Console& console, Keyboard& keyboard, OpenFiles& files) {
   std::vector<OccasionProblem> line_errors;
+  std::vector<std::string> left_out;
   WorkResult result;
-  switch (run_add_mode(console, keyboard, files, location::add_mode, &line_errors)) {
+  switch (run_add_mode(console, keyboard, files, location::add_mode, &line_errors, &left_out)) {
     case AddOutcome::interrupted:
       end_after_break(console, keyboard, files);
       break;
@@ -26,6 +27,7 @@ WorkResult add_work(Console& console, Keyboard& keyboard, OpenFiles& files) {
     case AddOutcome::empty:
       break;
   }
+  result.notes = left_out;
   // Stored as typed, but no bulletin will show it.
   for (const OccasionProblem& error : line_errors) {
     result.notes.push_back(std::string(local_file_name) + ": the line added: " + error.message);

@@ -2,6 +2,8 @@
 the files are shown as their characters and typed characters are stored as
 CP437 bytes; in the C locale bytes go through as they are."""
 
+import os
+import subprocess
 import unittest
 
 import screen
@@ -127,6 +129,66 @@ class CLocaleTest(unittest.TestCase):
         term.settle()
         self.assertIn(b"S\x82\xc3\xa9", bytes(term.raw[before:]))
         self.assertEqual(enter_and_read(self, term, folder), b"S\x82\xc3\xa9\r\n")
+
+
+class PipedCharactersTest(unittest.TestCase):
+    """A piped entry is decoded by the locale as typed keys are."""
+
+    def test_piped_utf8_is_stored_in_cp437(self):
+        cases = [
+            ("two accents", "B1224     Müller café\n".encode(), b"B1224     M\x81ller caf\x82"),
+            ("200 accents are 200 bytes", b"B0101     " + "é".encode() * 200 + b"\n",
+             b"B0101     " + b"\x82" * 200),
+            ("the limit counts characters", b"B0101     " + "é".encode() * 300 + b"\n",
+             b"B0101     " + b"\x82" * 245),
+            ("box drawing", "S0101     ╔═╗ Straße\n".encode(), b"S0101     \xC9\xCD\xBB Stra\xE1e"),
+        ]
+        for name, stdin, stored in cases:
+            with self.subTest(name):
+                folder = screen.TempFolder(self)
+                folder.write("local.dat", b"")
+                result = screen.run_piped(["add"], folder.path, stdin=stdin, env=UTF8)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stderr, b"")
+                self.assertEqual(folder.read("local.dat"), stored + b"\r\n")
+
+    def test_a_character_cp437_lacks_is_left_out_and_told(self):
+        folder = screen.TempFolder(self)
+        folder.write("local.dat", b"")
+        stdin = "B0101     a€b".encode() + b"\xC3(\n"
+        result = screen.run_piped(["add"], folder.path, stdin=stdin, env=UTF8)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(folder.read("local.dat"), b"B0101     ab(\r\n")
+        self.assertEqual(result.stderr.decode().splitlines(), [
+            "anscbbs: the entry's character U+20AC at column 12 is not in CP437 and was left out",
+            "anscbbs: the entry's bytes \\xC3 at column 13 are no UTF-8 character and were left out",
+        ])
+
+    def test_bytes_stay_as_they_are_in_the_c_locale(self):
+        folder = screen.TempFolder(self)
+        folder.write("local.dat", b"")
+        stdin = "B1224     Müller €\n".encode()
+        result = screen.run_piped(["add"], folder.path, stdin=stdin, env=C_LOCALE)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(folder.read("local.dat"), stdin.replace(b"\n", b"\r\n"))
+
+    def test_show_piped_into_add_gives_the_bytes_back(self):
+        line = b"S0305     \xC9\xCD\xBB M\x81ller caf\x82 \xE1 \xB0\xB1\xB2 \xE0\xE3\xFB"
+        source = screen.TempFolder(self)
+        source.write("local.dat", line + b"\r\n")
+        target = screen.TempFolder(self)
+        target.write("local.dat", b"")
+        shown = subprocess.Popen([screen.BINARY, "--show", "local.dat"], cwd=source.path,
+                                 stdout=subprocess.PIPE, env={**os.environ, **UTF8})
+        added = subprocess.run([screen.BINARY, "add"], cwd=target.path, stdin=shown.stdout,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               env={**os.environ, **UTF8}, timeout=screen.DEFAULT_TIMEOUT)
+        shown.stdout.close()
+        self.assertEqual(shown.wait(timeout=screen.DEFAULT_TIMEOUT), 0)
+        self.assertEqual(added.returncode, 0, added.stderr)
+        self.assertEqual(added.stderr, b"")
+        self.assertEqual(target.read("local.dat"), line + b"\r\n")
 
 
 class PreviewCharactersTest(unittest.TestCase):
