@@ -191,6 +191,30 @@ class PipedCharactersTest(unittest.TestCase):
         self.assertEqual(target.read("local.dat"), line + b"\r\n")
 
 
+class CheckCharactersTest(unittest.TestCase):
+    """--check quotes a line's bytes 80h-FFh as their CP437 characters on a
+    UTF-8 terminal, as \\xNN elsewhere; control bytes always as \\xNN."""
+
+    FILE = crlf(b"\x82" b"0305     Ann", b"B03\x815     Bob", b"B0305\x1B\xE1" b"12 Cy")
+
+    def test_high_bytes_shown_by_the_locale(self):
+        cases = [
+            ("UTF-8", UTF8, ["'é'", "'03ü5'", "'\\x1Bß12'"]),
+            ("C", C_LOCALE, ["'\\x82'", "'03\\x815'", "'\\x1B\\xE112'"]),
+        ]
+        for name, env, quoted in cases:
+            with self.subTest(name):
+                folder = screen.TempFolder(self)
+                folder.write("one.dat", self.FILE)
+                result = screen.run_piped(["--check", "one.dat"], folder.path, env=env)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                lines = result.stdout.decode("utf-8" if env is UTF8 else "latin-1").splitlines()
+                self.assertEqual(len(lines), 4, lines)
+                for number, (line, text) in enumerate(zip(lines, quoted), start=1):
+                    self.assertTrue(line.startswith(f"one.dat:{number}: "), line)
+                    self.assertIn(" " + text + " in column", line)
+
+
 class PreviewCharactersTest(unittest.TestCase):
 
     BULLETIN = crlf(b"@X0B\xC9\xCD\xCD\xBB M\x81ller caf\x82", b"@X0E\xC4\xC4 Stra\xE1e")
