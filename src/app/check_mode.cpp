@@ -7,6 +7,7 @@
 #include "bulletin/occasion_check.h"
 #include "bulletin/occasion_files.h"
 #include "platform/character_set.h"
+#include "platform/quoting.h"
 #include "platform/terminal_text.h"
 
 namespace anscbbs {
@@ -52,7 +53,7 @@ void check_file(const std::string& name, WhenMissing when_missing, FileReader& f
       ++tally.errors;
       return;
     }
-    tell_error(errors, name + ": " + error.what());
+    tell_error(errors, shown_name(name) + ": " + error.what());
     ++tally.unreadable;
     return;
   }
@@ -60,7 +61,7 @@ void check_file(const std::string& name, WhenMissing when_missing, FileReader& f
   ++tally.files;
   for (const OccasionProblem& problem : check.problems()) {
     const bool warning = problem.severity == OccasionProblem::Severity::warning;
-    out << name << ':' << problem.line << ": " << (warning ? "warning: " : "")
+    out << shown_name(name) << ':' << problem.line << ": " << (warning ? "warning: " : "")
         << terminal_text(problem.message, characters) << '\n';
     ++(warning ? tally.warnings : tally.errors);
   }
