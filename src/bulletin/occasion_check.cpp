@@ -156,10 +156,14 @@ bool OccasionFileCheck::check_kind(std::string_view line, bool continuation, boo
       return false;
     }
     if (line.size() < occasion_line::mark.end()) {
+      // Without all of columns 2-5 it never equals today's key; with them, the
+      // missing mark counts as Saturday's, and the entry line has no text.
+      const bool has_date = line.size() >= occasion_line::month_and_day.end();
       error("only " + std::to_string(line.size()) +
             (line.size() == 1 ? " character" : " characters") +
-            ", fewer than the 10 columns before the text (LMMDDYYYYZ): a run that selects the "
-            "line fails");
+            ", fewer than the 10 columns before the text (LMMDDYYYYZ): " +
+            (has_date ? "a run on a Saturday of its date writes an entry line with no text for it"
+                      : "the line is never shown"));
       return false;
     }
   }
