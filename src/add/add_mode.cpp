@@ -10,6 +10,7 @@
 #include "bulletin/occasion_files.h"
 #include "platform/character_set.h"
 #include "platform/piece_placement.h"
+#include "platform/terminal_text.h"
 
 namespace anscbbs {
 
@@ -143,9 +144,11 @@ std::string read_piped_entry(Keyboard& keyboard, std::vector<std::string>* left_
   return std::string(entry.text());
 }
 
-// The errors a check of local.dat would report for the line appended to it.
+// The errors a check of local.dat would report for the line appended to it,
+// its bytes quoted as --check quotes them on this terminal.
 std::vector<OccasionProblem> appended_line_errors(std::string_view entry, Creation creation) {
-  OccasionFileCheck check(std::nullopt, creation == Creation::found);
+  OccasionFileCheck check(std::nullopt, creation == Creation::found,
+                          quoted_high_bytes(locale_character_set()));
   check.feed(entry);
   check.finish();
   std::vector<OccasionProblem> errors;

@@ -6,6 +6,8 @@
 #include "app/general_failure_report.h"
 #include "app/locations.h"
 #include "bulletin/occasion_files.h"
+#include "platform/character_set.h"
+#include "platform/terminal_text.h"
 
 namespace anscbbs {
 
@@ -30,7 +32,8 @@ WorkResult add_work(Console& console, Keyboard& keyboard, OpenFiles& files) {
   result.notes = left_out;
   // Stored as typed, but no bulletin will show it.
   for (const OccasionProblem& error : line_errors) {
-    result.notes.push_back(std::string(local_file_name) + ": the line added: " + error.message);
+    result.notes.push_back(std::string(local_file_name) + ": the line added: " +
+                           terminal_text(error.message, locale_character_set()));
   }
   return result;
 }

@@ -42,9 +42,7 @@ void check_file(const std::string& name, WhenMissing when_missing, FileReader& f
                 CharacterSet characters, std::ostream& out, std::ostream& errors, Tally& tally) {
   // A terminal in UTF-8 shows the bytes 80h-FFh of a line as the characters
   // its callers see; any other keeps them quoted.
-  const HighBytes high_bytes =
-      characters == CharacterSet::utf8 ? HighBytes::kept : HighBytes::escaped;
-  OccasionFileCheck check(month_of_file(name), false, high_bytes);
+  OccasionFileCheck check(month_of_file(name), false, quoted_high_bytes(characters));
   try {
     files.read(name, [&](std::string_view block) { check.feed(block); });
   } catch (const FileReadError& error) {

@@ -164,6 +164,23 @@ class PipedCharactersTest(unittest.TestCase):
             "anscbbs: the entry's bytes \\xC3 at column 13 are no UTF-8 character and were left out",
         ])
 
+    def test_the_added_lines_problem_is_told_in_the_words_of_check(self):
+        cases = [("UTF-8", UTF8, "'é'"), ("C", C_LOCALE, "'\\x82'")]
+        for name, env, letter in cases:
+            with self.subTest(name):
+                folder = screen.TempFolder(self)
+                folder.write("local.dat", crlf(b"\x82" b"0305     Ann"))
+                stdin = "é0305     Bob\n".encode() if env is UTF8 else b"\x82" b"0305     Bob\n"
+                result = screen.run_piped(["add"], folder.path, stdin=stdin, env=env)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                check = screen.run_piped(["--check", "local.dat"], folder.path, env=env)
+                told = result.stderr.decode("utf-8" if env is UTF8 else "latin-1")
+                checked = check.stdout.decode("utf-8" if env is UTF8 else "latin-1")
+                message = f"kind letter {letter} in column 1 is neither B nor S"
+                self.assertIn(f"local.dat:2: {message}", checked)
+                self.assertEqual(told, f"anscbbs: local.dat: the line added: {message}: "
+                                       "the line gives no bulletin line\n")
+
     def test_bytes_stay_as_they_are_in_the_c_locale(self):
         folder = screen.TempFolder(self)
         folder.write("local.dat", b"")
