@@ -1,6 +1,6 @@
 // Arbitrary bytes as a piped ADD entry and as the local.dat it is added to:
-// the entry goes through the editor's rules and the line goes where reading
-// the file stops, whatever blocks the bytes come in.
+// the entry goes through the editor's rules (as bytes, and as UTF-8) and the
+// line goes where reading the file stops, whatever blocks the bytes come in.
 //
 // Input: a 3-byte head, then the piped input, then local.dat's bytes.
 //   0   the block size both are fed in (1 + value)
@@ -57,6 +57,38 @@ void check_entry(std::string_view input, std::size_t block) {
         "no control byte is kept");
 }
 
+PipedEntry fed_in_utf8(std::string_view input, std::size_t block) {
+  PipedEntry entry(CharacterSet::utf8);
+  for (std::size_t at = 0; at < input.size(); at += block) {
+    if (entry.feed(input.substr(at, block))) break;
+  }
+  return entry;
+}
+
+// In UTF-8 the blocks the bytes come in change nothing, a character split
+// across them included; what is kept stays within the editor's rules, and
+// what is left out is told in at most max_told lines and a count.
+void check_utf8_entry(std::string_view input, std::size_t block) {
+  if (input.substr(0, input.find('\n')).size() >= PipedEntry::max_scanned) return;
+  const PipedEntry in_blocks = fed_in_utf8(input, block);
+  const PipedEntry whole = fed_in_utf8(input, input.size() + 1);
+  check(in_blocks.text() == whole.text(), "the blocks change no character");
+  check(in_blocks.left_out() == whole.left_out(), "the blocks change nothing left out");
+  check(in_blocks.text().size() <= LineEditor::max_length, "at most 255 characters");
+  check(std::ranges::none_of(in_blocks.text(),
+                             [](char c) {
+                               const auto byte = static_cast<unsigned char>(c);
+                               return byte < 0x20 || byte == 0x7F;
+                             }),
+        "no control byte is kept in UTF-8");
+  check(in_blocks.left_out().size() <= PipedEntry::max_told + 1, "the left out told in few lines");
+  // Plain ASCII is taken as it is in either character set.
+  if (std::ranges::none_of(input, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    check(in_blocks.text() == expected_entry(input), "ASCII as without UTF-8");
+    check(in_blocks.left_out().empty(), "nothing of ASCII left out");
+  }
+}
+
 void check_place(std::string_view file, std::size_t block) {
   WholeLinePlace place;
   for (std::size_t at = 0; at < file.size(); at += block) place.feed(file.substr(at, block));
@@ -92,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   check_entry(input, block);
   check_entry(input, input.size() + 1);
+  check_utf8_entry(input, block);
   check_place(local, block);
   check_place(local, local.size() + 1);
   return 0;

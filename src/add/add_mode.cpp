@@ -8,7 +8,9 @@
 #include "add/piped_entry.h"
 #include "add/plain_line_echo.h"
 #include "bulletin/occasion_files.h"
+#include "platform/character_set.h"
 #include "platform/piece_placement.h"
+#include "platform/terminal_text.h"
 
 namespace anscbbs {
 
@@ -130,19 +132,23 @@ Creation append_to_local_file(std::string_view entry, OpenFiles& files, const Ad
   return file.creation;
 }
 
-std::string read_piped_entry(Keyboard& keyboard) {
-  PipedEntry entry;
+// Piped text is in the locale's characters, as typed keys are.
+std::string read_piped_entry(Keyboard& keyboard, std::vector<std::string>* left_out) {
+  PipedEntry entry(locale_character_set());
   char block[64 * 1024];
   for (;;) {
     const std::size_t got = keyboard.read_input(block);
     if (got == 0 || entry.feed(std::string_view(block, got))) break;
   }
+  if (left_out) *left_out = entry.left_out();
   return std::string(entry.text());
 }
 
-// The errors a check of local.dat would report for the line appended to it.
+// The errors a check of local.dat would report for the line appended to it,
+// its bytes quoted as --check quotes them on this terminal.
 std::vector<OccasionProblem> appended_line_errors(std::string_view entry, Creation creation) {
-  OccasionFileCheck check(std::nullopt, creation == Creation::found);
+  OccasionFileCheck check(std::nullopt, creation == Creation::found,
+                          quoted_high_bytes(locale_character_set()));
   check.feed(entry);
   check.finish();
   std::vector<OccasionProblem> errors;
@@ -155,7 +161,8 @@ std::vector<OccasionProblem> appended_line_errors(std::string_view entry, Creati
 }  // namespace
 
 AddOutcome run_add_mode(Console& console, Keyboard& keyboard, OpenFiles& files,
-                        const AddLocations& locations, std::vector<OccasionProblem>* line_errors) {
+                        const AddLocations& locations, std::vector<OccasionProblem>* line_errors,
+                        std::vector<std::string>* left_out) {
   for (std::string_view line : help_screen) {
     console.write(line);
     console.end_line();
@@ -165,7 +172,7 @@ AddOutcome run_add_mode(Console& console, Keyboard& keyboard, OpenFiles& files,
   if (keyboard.is_terminal()) {
     typed = edit_line(console, keyboard);
   } else {
-    typed.text = read_piped_entry(keyboard);
+    typed.text = read_piped_entry(keyboard, left_out);
     console.end_line();
   }
 

@@ -6,6 +6,9 @@
 #include "app/error_line.h"
 #include "bulletin/occasion_check.h"
 #include "bulletin/occasion_files.h"
+#include "platform/character_set.h"
+#include "platform/quoting.h"
+#include "platform/terminal_text.h"
 
 namespace anscbbs {
 
@@ -36,8 +39,10 @@ std::string missing_file_problem(const std::string& name) {
 }
 
 void check_file(const std::string& name, WhenMissing when_missing, FileReader& files,
-                std::ostream& out, std::ostream& errors, Tally& tally) {
-  OccasionFileCheck check(month_of_file(name));
+                CharacterSet characters, std::ostream& out, std::ostream& errors, Tally& tally) {
+  // A terminal in UTF-8 shows the bytes 80h-FFh of a line as the characters
+  // its callers see; any other keeps them quoted.
+  OccasionFileCheck check(month_of_file(name), false, quoted_high_bytes(characters));
   try {
     files.read(name, [&](std::string_view block) { check.feed(block); });
   } catch (const FileReadError& error) {
@@ -46,7 +51,7 @@ void check_file(const std::string& name, WhenMissing when_missing, FileReader& f
       ++tally.errors;
       return;
     }
-    tell_error(errors, name + ": " + error.what());
+    tell_error(errors, shown_name(name) + ": " + error.what());
     ++tally.unreadable;
     return;
   }
@@ -54,8 +59,8 @@ void check_file(const std::string& name, WhenMissing when_missing, FileReader& f
   ++tally.files;
   for (const OccasionProblem& problem : check.problems()) {
     const bool warning = problem.severity == OccasionProblem::Severity::warning;
-    out << name << ':' << problem.line << ": " << (warning ? "warning: " : "") << problem.message
-        << '\n';
+    out << shown_name(name) << ':' << problem.line << ": " << (warning ? "warning: " : "")
+        << terminal_text(problem.message, characters) << '\n';
     ++(warning ? tally.warnings : tally.errors);
   }
 }
@@ -72,16 +77,18 @@ std::string summary(const Tally& tally) {
 }  // namespace
 
 CheckOutcome run_check_mode(std::span<const std::string> named_files, FileReader& files,
-                            std::ostream& out, std::ostream& errors) {
+                            std::ostream& out, std::ostream& errors, CharacterSet characters) {
   Tally tally;
   if (named_files.empty()) {
     for (int month = 1; month <= 12; ++month) {
-      check_file(month_file_name(month), WhenMissing::stops_runs, files, out, errors, tally);
+      check_file(month_file_name(month), WhenMissing::stops_runs, files, characters, out, errors,
+                 tally);
     }
-    check_file(std::string(local_file_name), WhenMissing::stops_runs, files, out, errors, tally);
+    check_file(std::string(local_file_name), WhenMissing::stops_runs, files, characters, out,
+               errors, tally);
   } else {
     for (const std::string& name : named_files) {
-      check_file(name, WhenMissing::unreadable, files, out, errors, tally);
+      check_file(name, WhenMissing::unreadable, files, characters, out, errors, tally);
     }
   }
   out << summary(tally) << '\n';
@@ -92,7 +99,7 @@ CheckOutcome run_check_mode(std::span<const std::string> named_files, FileReader
 
 ExitStatus check_mode(const Invocation& invocation, Devices& devices) {
   switch (run_check_mode(*invocation.options.check, devices.file_reader(), devices.output(),
-                         devices.errors())) {
+                         devices.errors(), locale_character_set())) {
     case CheckOutcome::nothing_to_report:
       return ExitStatus::success;
     case CheckOutcome::problems_reported:

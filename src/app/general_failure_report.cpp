@@ -1,5 +1,6 @@
 #include "app/general_failure_report.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -29,14 +30,16 @@ void closing_prompt(Console& console, Keyboard& keyboard) {
 
 }  // namespace
 
-std::vector<std::string> general_failure_pieces(const Failure& failure) {
+std::vector<std::string> general_failure_pieces(const Failure& failure, int columns) {
   std::vector<std::string> pieces = {
       failure.text(), " in ", "line ", "No line number in ", "module ", "ANSCMAIN", " at address "};
-  // The old runtime wrote this one message as a single text.
+  // The old runtime wrote this one message as a single text. Where that does
+  // not fit in a line, the terminal would cut it inside a word
+  // ("module AN" / "SCMAIN"): it goes in the pieces of the other messages.
   if (failure.text() == failure_text::path_not_found) {
     std::string together;
     for (const std::string& piece : pieces) together += piece;
-    pieces = {together};
+    if (together.size() <= static_cast<std::size_t>(std::max(columns, 0))) pieces = {together};
   }
   pieces.push_back(format_location(failure.location()));
   return pieces;
@@ -55,7 +58,9 @@ void general_failure_report(const Failure& failure, Console& console, Keyboard& 
                             OpenFiles& files, std::ostream& errors) {
   try {
     console.end_line();
-    for (const std::string& piece : general_failure_pieces(failure)) console.write(piece);
+    for (const std::string& piece : general_failure_pieces(failure, console.columns())) {
+      console.write(piece);
+    }
     console.end_line();
   } catch (...) {
     // The console itself has failed; the files must still be closed.

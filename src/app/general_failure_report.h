@@ -13,10 +13,11 @@ namespace anscbbs {
 
 // The failure line's pieces in the order they are written: the failure text,
 // " in ", "line ", "No line number in ", "module ", "ANSCMAIN", " at address "
-// and the location; for "Path not found" all but the location run together.
-// Joined: "Disk full in line No line number in module ANSCMAIN at address
-// 1100:0030".
-std::vector<std::string> general_failure_pieces(const Failure& failure);
+// and the location; for "Path not found" all but the location run together,
+// as long as that text fits in a line of the given columns (the report starts
+// it in column 1). Joined: "Disk full in line No line number in module
+// ANSCMAIN at address 1100:0030".
+std::vector<std::string> general_failure_pieces(const Failure& failure, int columns = 80);
 
 // The end of a run abandoned with Ctrl-C, after "*Break*": the general
 // failure report from the closing of the files on. Failures are thrown.

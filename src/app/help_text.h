@@ -36,8 +36,8 @@ inline constexpr std::string_view help_text =
     "  or C for a continuation of the line before.\n"
     "\n"
     "Exit status: 0 success, 1 a failure was reported or --check found problems,\n"
-    "2 a bad option or a folder that -C cannot enter or a file that --show or\n"
-    "--check cannot read.\n"
+    "2 a bad option or a folder that -C cannot enter or an output file that names\n"
+    "an occasion file or a file that --show or --check cannot open or read.\n"
     "\n"
     "NO_COLOR set and not empty: no colours. Manual: man anscbbs (package man-db)\n"
     "Report bugs to: anscbbs@example.org\n";

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/error_line.h"
+#include "platform/quoting.h"
 #include "platform/working_directory.h"
 
 namespace anscbbs {
@@ -14,7 +15,7 @@ bool is_relative(std::string_view path) { return !path.starts_with('/'); }
 
 // The folder in words, for a directory the system can no longer name.
 std::string folder_text(std::string_view current_folder) {
-  return current_folder.empty() ? std::string("the current folder") : std::string(current_folder);
+  return current_folder.empty() ? std::string("the current folder") : shown_name(current_folder);
 }
 
 }  // namespace
@@ -28,15 +29,15 @@ std::string failure_reason_line(const FailureCause& cause, std::string_view curr
   // or a unit whose folder may not be the one intended.
   const bool not_found = cause.error_number == ENOENT || cause.error_number == ENOTDIR;
   if (cause.step == FailureCause::Step::opening && not_found) {
-    line += "cannot open " + cause.subject;
+    line += "cannot open " + shown_name(cause.subject);
     if (is_relative(cause.subject)) line += " in " + folder_text(current_folder);
     return line + ": " + reason;
   }
-  return line + cause.subject + ": " + reason;
+  return line + shown_name(cause.subject) + ": " + reason;
 }
 
 std::string created_file_line(std::string_view name, std::string_view current_folder) {
-  std::string line = error_line("created " + std::string(name));
+  std::string line = error_line("created " + shown_name(name));
   if (is_relative(name)) line += " in " + folder_text(current_folder);
   return line;
 }

@@ -11,7 +11,9 @@ namespace anscbbs {
 // The line on standard error that follows a report, in the GNU tools' form:
 // "anscbbs: local.dat: Permission denied"; a file not found by a relative
 // name says where it was looked for: "anscbbs: cannot open Mar.dat in
-// /srv/bbs: No such file or directory". current_folder is absolute.
+// /srv/bbs: No such file or directory". current_folder is absolute. A name
+// that holds a control byte is quoted (shown_name), so that it can neither
+// add a line nor talk to the terminal.
 std::string failure_reason_line(const FailureCause& cause, std::string_view current_folder);
 
 // "anscbbs: created local.dat in /srv/bbs"

@@ -15,7 +15,11 @@ constexpr int prompt_column = 30;
 
 void data_file_failure_report(std::string_view current_occasion_file, Console& console,
                               Keyboard& keyboard, OpenFiles& files, Location close_files_at) {
-  console.write("Data file: " + std::string(current_occasion_file) + " missing.");
+  // Three pieces, so that a narrow terminal breaks the line between them
+  // rather than inside a word.
+  console.write("Data file: ");
+  console.write(current_occasion_file);
+  console.write(" missing.");
   console.end_line();
   console.end_line();
   // On a short terminal the prompt goes on its second-to-last row, so that

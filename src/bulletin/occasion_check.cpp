@@ -29,11 +29,6 @@ bool is_control(char c) {
   return byte < 0x20 || byte == 0x7F;
 }
 
-// Bytes as a message shows them: printable ASCII as it is, any other byte as
-// \xNN, so that a line's bytes can neither break the report's line nor talk
-// to the terminal.
-std::string shown(std::string_view bytes) { return quoted(bytes, HighBytes::escaped); }
-
 // Whether the last byte of a block that counts, 00h aside, is a line end;
 // unchanged when the block holds nothing else.
 bool ends_at_line_start(std::string_view bytes, bool before) {
@@ -72,8 +67,16 @@ std::optional<int> month_of_file(std::string_view path) {
   return std::nullopt;
 }
 
-OccasionFileCheck::OccasionFileCheck(std::optional<int> month_file_month, bool after_entries)
-    : month_(month_file_month), cutter_(unreported), seen_entry_(after_entries) {}
+OccasionFileCheck::OccasionFileCheck(std::optional<int> month_file_month, bool after_entries,
+                                     HighBytes high_bytes)
+    : month_(month_file_month),
+      high_bytes_(high_bytes),
+      cutter_(unreported),
+      seen_entry_(after_entries) {}
+
+std::string OccasionFileCheck::shown(std::string_view bytes) const {
+  return quoted(bytes, high_bytes_);
+}
 
 void OccasionFileCheck::feed(std::string_view block) {
   if (cut_off_) return;
@@ -153,10 +156,14 @@ bool OccasionFileCheck::check_kind(std::string_view line, bool continuation, boo
       return false;
     }
     if (line.size() < occasion_line::mark.end()) {
+      // Without all of columns 2-5 it never equals today's key; with them, the
+      // missing mark counts as Saturday's, and the entry line has no text.
+      const bool has_date = line.size() >= occasion_line::month_and_day.end();
       error("only " + std::to_string(line.size()) +
             (line.size() == 1 ? " character" : " characters") +
-            ", fewer than the 10 columns before the text (LMMDDYYYYZ): a run that selects the "
-            "line fails");
+            ", fewer than the 10 columns before the text (LMMDDYYYYZ): " +
+            (has_date ? "a run on a Saturday of its date writes an entry line with no text for it"
+                      : "the line is never shown"));
       return false;
     }
   }

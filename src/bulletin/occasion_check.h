@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bulletin/occasion_line_cutter.h"
+#include "platform/quoting.h"
 
 namespace anscbbs {
 
@@ -33,8 +34,13 @@ std::optional<int> month_of_file(std::string_view path);
 class OccasionFileCheck {
  public:
   // after_entries: entry lines come before the first line fed, as they do
-  // for a line appended to a file that holds some.
-  explicit OccasionFileCheck(std::optional<int> month_file_month, bool after_entries = false);
+  // for a line appended to a file that holds some. high_bytes: whether the
+  // messages quote a line's bytes 80h-FFh as \xNN or keep them, for a reader
+  // that shows them as CP437's characters; control bytes are always \xNN, so
+  // that a line's bytes can neither break a message's line nor talk to the
+  // terminal.
+  explicit OccasionFileCheck(std::optional<int> month_file_month, bool after_entries = false,
+                             HighBytes high_bytes = HighBytes::escaped);
 
   // The next block of the file.
   void feed(std::string_view block);
@@ -60,8 +66,11 @@ class OccasionFileCheck {
     problems_.push_back({line_number_, severity, std::move(message)});
   }
   void report_hidden_lines();
+  // A line's bytes as a message quotes them.
+  std::string shown(std::string_view bytes) const;
 
   std::optional<int> month_;
+  HighBytes high_bytes_;
   OccasionLineCutter cutter_;
   std::vector<OccasionProblem> problems_;
   std::size_t line_number_ = 0;  // of the line being checked

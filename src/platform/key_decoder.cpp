@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/cp437.h"
-
 namespace anscbbs {
 
 namespace {
@@ -66,8 +64,8 @@ constexpr bool is_final(unsigned char byte) { return byte >= 0x40 && byte <= 0x7
 }  // namespace
 
 void KeyDecoder::feed(unsigned char byte) {
-  if (character_length_ > 0) {
-    continue_character(byte);
+  if (character_.unfinished()) {
+    decode_character(byte);
     return;
   }
   switch (state_) {
@@ -140,7 +138,7 @@ void KeyDecoder::decode_single(unsigned char byte) {
     return;
   }
   if (byte >= 0x80 && characters_ == CharacterSet::utf8) {
-    start_character(byte);
+    decode_character(byte);
     return;
   }
   if ((byte >= 0x20 && byte <= 0x7E) || byte >= 0x80) {
@@ -168,40 +166,22 @@ void KeyDecoder::decode_single(unsigned char byte) {
   }
 }
 
-void KeyDecoder::start_character(unsigned char byte) {
-  // The lead byte tells the length (RFC 3629); C0h, C1h and F5h-FFh begin no
-  // character, and a continuation byte here has lost its lead.
-  if (byte >= 0xC2 && byte <= 0xDF) {
-    character_size_ = 2;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    character_size_ = 3;
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    character_size_ = 4;
-  } else {
-    emit(KeyKind::other);
-    return;
-  }
-  character_[0] = static_cast<char>(byte);
-  character_length_ = 1;
-}
-
-void KeyDecoder::continue_character(unsigned char byte) {
-  if ((byte & 0xC0) != 0x80) {
-    // The character was broken off; the byte starts a key of its own, as
-    // after a broken escape sequence.
-    character_length_ = 0;
-    emit(KeyKind::other);
-    decode_single(byte);
-    return;
-  }
-  character_[character_length_++] = static_cast<char>(byte);
-  if (character_length_ < character_size_) return;
-  character_length_ = 0;
-  // Overlong forms and surrogates are refused by the conversion.
-  if (const auto cp437 = cp437::from_utf8(std::string_view(character_.data(), character_size_))) {
-    emit(KeyKind::character, *cp437);
-  } else {
-    emit(KeyKind::other);
+void KeyDecoder::decode_character(unsigned char byte) {
+  switch (const Utf8Character::Result result = character_.feed(byte); result.outcome) {
+    case Utf8Character::Outcome::unfinished:
+      return;
+    case Utf8Character::Outcome::cp437:
+      emit(KeyKind::character, result.byte);
+      return;
+    case Utf8Character::Outcome::lacking:
+    case Utf8Character::Outcome::broken:
+      emit(KeyKind::other);
+      return;
+    case Utf8Character::Outcome::broken_off:
+      // The byte starts a key of its own, as after a broken escape sequence.
+      emit(KeyKind::other);
+      decode_single(byte);
+      return;
   }
 }
 

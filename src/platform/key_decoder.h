@@ -8,6 +8,7 @@
 
 #include "platform/character_set.h"
 #include "platform/key.h"
+#include "platform/utf8_character.h"
 
 namespace anscbbs {
 
@@ -50,8 +51,7 @@ class KeyDecoder {
   };
 
   void decode_single(unsigned char byte);
-  void start_character(unsigned char byte);
-  void continue_character(unsigned char byte);
+  void decode_character(unsigned char byte);
   void keep(unsigned char byte);
   void finish_sequence();
   void abandon_sequence(unsigned char byte);
@@ -59,10 +59,7 @@ class KeyDecoder {
 
   CharacterSet characters_;
   State state_ = State::ground;
-  // The bytes of a UTF-8 character so far, and how many it has in all.
-  std::array<char, 4> character_{};
-  std::size_t character_length_ = 0;
-  std::size_t character_size_ = 0;
+  Utf8Character character_;
   std::array<char, max_sequence_length> sequence_{};
   std::size_t sequence_length_ = 0;
   std::deque<Key> keys_;

@@ -15,6 +15,11 @@ enum class HighBytes { kept, escaped };
 // to the terminal.
 std::string quoted(std::string_view text, HighBytes high_bytes = HighBytes::kept);
 
+// A file or folder name as a line of a report or of standard error names it:
+// as it is, so that the lines keep their usual form, unless it holds a
+// control byte (a line feed, an Esc starting a sequence); then quoted().
+std::string shown_name(std::string_view name);
+
 // One byte as \xNN, in upper-case hexadecimal digits.
 std::string escaped_byte(char c);
 

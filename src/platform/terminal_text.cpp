@@ -22,4 +22,8 @@ std::string terminal_text(std::string_view text, CharacterSet characters) {
   return out;
 }
 
+HighBytes quoted_high_bytes(CharacterSet characters) {
+  return characters == CharacterSet::utf8 ? HighBytes::kept : HighBytes::escaped;
+}
+
 }  // namespace anscbbs

@@ -32,6 +32,13 @@ TEST(GeneralFailureReport, LineIsWrittenInPieces) {
   EXPECT_EQ(general_failure_pieces(Failure("Path not found", Location{0x1100, 0x0010})),
             (Pieces{"Path not found in line No line number in module ANSCMAIN at address ",
                     "1100:0010"}));
+  // 68 characters run together: on a narrower line they are the others' pieces.
+  EXPECT_EQ(general_failure_pieces(Failure("Path not found", Location{0x1100, 0x0010}), 68),
+            (Pieces{"Path not found in line No line number in module ANSCMAIN at address ",
+                    "1100:0010"}));
+  EXPECT_EQ(general_failure_pieces(Failure("Path not found", Location{0x1100, 0x0010}), 67),
+            (Pieces{"Path not found", " in ", "line ", "No line number in ", "module ", "ANSCMAIN",
+                    " at address ", "1100:0010"}));
 }
 
 TEST(GeneralFailureReport, ClosesFilesAndPromptsOnlyWhenBothAreTheTerminal) {

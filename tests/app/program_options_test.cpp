@@ -98,6 +98,10 @@ TEST(ProgramOptions, TakesTheGnuForms) {
       {.arguments = {"--check", "Mar.dat", "-x", "--", "my file.dat"},
        .check = Words{"Mar.dat", "-x", "--", "my file.dat"}},
       {.arguments = {"--check", "--", "-odd.dat"}, .check = Words{"-odd.dat"}},
+      // Every word after --check is a file, the first one too.
+      {.arguments = {"--check", "-x", "-h"}, .check = Words{"-x", "-h"}},
+      {.arguments = {"--check", "--show=a.txt", "--"}, .check = Words{"--show=a.txt", "--"}},
+      {.arguments = {"--check", "--", "--", "-V"}, .check = Words{"--", "-V"}},
       {.arguments = {"-C", "/srv/bbs", "--check", "local.dat"},
        .directories = {"/srv/bbs"},
        .check = Words{"local.dat"}},
@@ -202,7 +206,7 @@ TEST(ProgramOptions, RefusesBadArgumentsWithExactMessages) {
       {{"--help=yes"}, "option '--help' takes no value"},
       {{"--version=2"}, "option '--version' takes no value"},
       {{"--check=Mar.dat"}, "option '--check' takes no value"},
-      {{"--check", "--show=a.txt"}, "options '--show' and '--check' do not go together"},
+      {{"--show=a.txt", "--check"}, "options '--show' and '--check' do not go together"},
       {{"--show", "a.txt", "--check"}, "options '--show' and '--check' do not go together"},
   };
   for (const Case& c : refused) {

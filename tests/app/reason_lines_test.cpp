@@ -81,6 +81,24 @@ TEST(ReasonLines, ToldWithTheCurrentFolderAndALineEnd) {
                               "\n");
 }
 
+// A name holding a control byte cannot add a line of its own or clear the
+// screen: it is quoted, its control bytes as \xNN.
+TEST(ReasonLines, NamesWithControlBytesAreQuoted) {
+  const std::string folder = "/srv/a\x1B[2J\nanscbbs: forged";
+  const std::string shown_folder = "'/srv/a\\x1B[2J\\x0Aanscbbs: forged'";
+  EXPECT_EQ(failure_reason_line({"Mar.dat", Step::opening, ENOENT, {}}, folder),
+            "anscbbs: cannot open Mar.dat in " + shown_folder + ": No such file or directory");
+  EXPECT_EQ(failure_reason_line({"out\r\n.txt", Step::opening, ENOENT, {}}, "/srv"),
+            "anscbbs: cannot open 'out\\x0D\\x0A.txt' in /srv: No such file or directory");
+  EXPECT_EQ(failure_reason_line({"\x1B[2J.txt", Step::reading_or_writing, ENOSPC, {}}, "/srv"),
+            "anscbbs: '\\x1B[2J.txt': No space left on device");
+  EXPECT_EQ(created_file_line("local.dat", folder),
+            "anscbbs: created local.dat in " + shown_folder);
+  // Other bytes stay as they are: a name in UTF-8 reads as it is.
+  EXPECT_EQ(created_file_line("local.dat", "/srv/Müller's BBS"),
+            "anscbbs: created local.dat in /srv/Müller's BBS");
+}
+
 // A failure thrown without a cause still has a reason: its failure text.
 TEST(ReasonLines, FailureWithoutACauseTellsItsText) {
   const Failure failure("Device I/O error", Location{1, 2});

@@ -132,13 +132,23 @@ TEST(OccasionCheck, FindsEachRuleBrokenOnItsLine) {
       {"nine characters",
        "B0305    ",
        {{2, error,
-         "only 9 characters, fewer than the 10 columns before the text (LMMDDYYYYZ): a run that "
-         "selects the line fails"}}},
+         "only 9 characters, fewer than the 10 columns before the text (LMMDDYYYYZ): a run on a "
+         "Saturday of its date writes an entry line with no text for it"}}},
+      {"five characters",
+       "S0305",
+       {{2, error,
+         "only 5 characters, fewer than the 10 columns before the text (LMMDDYYYYZ): a run on a "
+         "Saturday of its date writes an entry line with no text for it"}}},
+      {"four characters: no date",
+       "B030",
+       {{2, error,
+         "only 4 characters, fewer than the 10 columns before the text (LMMDDYYYYZ): the line is "
+         "never shown"}}},
       {"one character",
        "S",
        {{2, error,
-         "only 1 character, fewer than the 10 columns before the text (LMMDDYYYYZ): a run that "
-         "selects the line fails"}}},
+         "only 1 character, fewer than the 10 columns before the text (LMMDDYYYYZ): the line is "
+         "never shown"}}},
       {"several rules on one line",
        "B1300ab  8x",
        {{2, error,

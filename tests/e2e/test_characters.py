@@ -2,6 +2,8 @@
 the files are shown as their characters and typed characters are stored as
 CP437 bytes; in the C locale bytes go through as they are."""
 
+import os
+import subprocess
 import unittest
 
 import screen
@@ -127,6 +129,107 @@ class CLocaleTest(unittest.TestCase):
         term.settle()
         self.assertIn(b"S\x82\xc3\xa9", bytes(term.raw[before:]))
         self.assertEqual(enter_and_read(self, term, folder), b"S\x82\xc3\xa9\r\n")
+
+
+class PipedCharactersTest(unittest.TestCase):
+    """A piped entry is decoded by the locale as typed keys are."""
+
+    def test_piped_utf8_is_stored_in_cp437(self):
+        cases = [
+            ("two accents", "B1224     Müller café\n".encode(), b"B1224     M\x81ller caf\x82"),
+            ("200 accents are 200 bytes", b"B0101     " + "é".encode() * 200 + b"\n",
+             b"B0101     " + b"\x82" * 200),
+            ("the limit counts characters", b"B0101     " + "é".encode() * 300 + b"\n",
+             b"B0101     " + b"\x82" * 245),
+            ("box drawing", "S0101     ╔═╗ Straße\n".encode(), b"S0101     \xC9\xCD\xBB Stra\xE1e"),
+        ]
+        for name, stdin, stored in cases:
+            with self.subTest(name):
+                folder = screen.TempFolder(self)
+                folder.write("local.dat", b"")
+                result = screen.run_piped(["add"], folder.path, stdin=stdin, env=UTF8)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stderr, b"")
+                self.assertEqual(folder.read("local.dat"), stored + b"\r\n")
+
+    def test_a_character_cp437_lacks_is_left_out_and_told(self):
+        folder = screen.TempFolder(self)
+        folder.write("local.dat", b"")
+        stdin = "B0101     a€b".encode() + b"\xC3(\n"
+        result = screen.run_piped(["add"], folder.path, stdin=stdin, env=UTF8)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(folder.read("local.dat"), b"B0101     ab(\r\n")
+        self.assertEqual(result.stderr.decode().splitlines(), [
+            "anscbbs: the entry's character U+20AC at column 12 is not in CP437 and was left out",
+            "anscbbs: the entry's bytes \\xC3 at column 13 are no UTF-8 character and were left out",
+        ])
+
+    def test_the_added_lines_problem_is_told_in_the_words_of_check(self):
+        cases = [("UTF-8", UTF8, "'é'"), ("C", C_LOCALE, "'\\x82'")]
+        for name, env, letter in cases:
+            with self.subTest(name):
+                folder = screen.TempFolder(self)
+                folder.write("local.dat", crlf(b"\x82" b"0305     Ann"))
+                stdin = "é0305     Bob\n".encode() if env is UTF8 else b"\x82" b"0305     Bob\n"
+                result = screen.run_piped(["add"], folder.path, stdin=stdin, env=env)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                check = screen.run_piped(["--check", "local.dat"], folder.path, env=env)
+                told = result.stderr.decode("utf-8" if env is UTF8 else "latin-1")
+                checked = check.stdout.decode("utf-8" if env is UTF8 else "latin-1")
+                message = f"kind letter {letter} in column 1 is neither B nor S"
+                self.assertIn(f"local.dat:2: {message}", checked)
+                self.assertEqual(told, f"anscbbs: local.dat: the line added: {message}: "
+                                       "the line gives no bulletin line\n")
+
+    def test_bytes_stay_as_they_are_in_the_c_locale(self):
+        folder = screen.TempFolder(self)
+        folder.write("local.dat", b"")
+        stdin = "B1224     Müller €\n".encode()
+        result = screen.run_piped(["add"], folder.path, stdin=stdin, env=C_LOCALE)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(folder.read("local.dat"), stdin.replace(b"\n", b"\r\n"))
+
+    def test_show_piped_into_add_gives_the_bytes_back(self):
+        line = b"S0305     \xC9\xCD\xBB M\x81ller caf\x82 \xE1 \xB0\xB1\xB2 \xE0\xE3\xFB"
+        source = screen.TempFolder(self)
+        source.write("local.dat", line + b"\r\n")
+        target = screen.TempFolder(self)
+        target.write("local.dat", b"")
+        shown = subprocess.Popen([screen.BINARY, "--show", "local.dat"], cwd=source.path,
+                                 stdout=subprocess.PIPE, env={**os.environ, **UTF8})
+        added = subprocess.run([screen.BINARY, "add"], cwd=target.path, stdin=shown.stdout,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               env={**os.environ, **UTF8}, timeout=screen.DEFAULT_TIMEOUT)
+        shown.stdout.close()
+        self.assertEqual(shown.wait(timeout=screen.DEFAULT_TIMEOUT), 0)
+        self.assertEqual(added.returncode, 0, added.stderr)
+        self.assertEqual(added.stderr, b"")
+        self.assertEqual(target.read("local.dat"), line + b"\r\n")
+
+
+class CheckCharactersTest(unittest.TestCase):
+    """--check quotes a line's bytes 80h-FFh as their CP437 characters on a
+    UTF-8 terminal, as \\xNN elsewhere; control bytes always as \\xNN."""
+
+    FILE = crlf(b"\x82" b"0305     Ann", b"B03\x815     Bob", b"B0305\x1B\xE1" b"12 Cy")
+
+    def test_high_bytes_shown_by_the_locale(self):
+        cases = [
+            ("UTF-8", UTF8, ["'é'", "'03ü5'", "'\\x1Bß12'"]),
+            ("C", C_LOCALE, ["'\\x82'", "'03\\x815'", "'\\x1B\\xE112'"]),
+        ]
+        for name, env, quoted in cases:
+            with self.subTest(name):
+                folder = screen.TempFolder(self)
+                folder.write("one.dat", self.FILE)
+                result = screen.run_piped(["--check", "one.dat"], folder.path, env=env)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                lines = result.stdout.decode("utf-8" if env is UTF8 else "latin-1").splitlines()
+                self.assertEqual(len(lines), 4, lines)
+                for number, (line, text) in enumerate(zip(lines, quoted), start=1):
+                    self.assertTrue(line.startswith(f"one.dat:{number}: "), line)
+                    self.assertIn(" " + text + " in column", line)
 
 
 class PreviewCharactersTest(unittest.TestCase):

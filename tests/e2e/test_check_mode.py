@@ -111,6 +111,28 @@ class CheckModeTest(unittest.TestCase):
             "2 files checked, 3 files unreadable: 1 error, 0 warnings",
         ])
 
+    def test_every_word_after_check_is_a_file(self):
+        folder = screen.TempFolder(self)
+        folder.write("-x", crlf("x"))
+        folder.write("-h", crlf("B0101     a"))
+        problem = ("-x:1: kind letter 'x' in column 1 is neither B nor S: the line gives no "
+                   "bulletin line")
+        summary = "1 file checked: 1 error, 0 warnings"
+        cases = [
+            ("a first file that begins with -", ["-x"], [problem, summary]),
+            ("after --", ["--", "-x"], [problem, summary]),
+            ("the help option's name", ["-h"], ["1 file checked: no problems"]),
+        ]
+        for name, words, out in cases:
+            with self.subTest(name):
+                result = self.check(folder, *words)
+                self.assertEqual(result.stderr, b"")
+                self.assertEqual(result.stdout.decode().splitlines(), out)
+                self.assertEqual(result.returncode, 1 if problem in out else 0)
+        result = self.check(folder, "-V")
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stderr, b"anscbbs: -V: No such file or directory\n")
+
     def test_named_month_file_in_another_folder(self):
         folder = screen.TempFolder(self)
         os.mkdir(os.path.join(folder.path, "bbs"))

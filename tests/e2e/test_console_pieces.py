@@ -17,9 +17,12 @@ LOCATION = re.compile(rb"([0-9A-F]{4}:[0-9A-F]{4})\r\n\r\n" + HIT_ANY_KEY.encode
 WORDS = [" in ", "line ", "No line number in ", "module ", "ANSCMAIN", " at address "]
 
 
-def report_pieces(text, location):
-    if text == "Path not found":
-        return [text + "".join(WORDS), location]
+def report_pieces(text, location, columns):
+    # "Path not found" runs together up to the location where that fits in a
+    # line; on a narrower terminal it is written in the pieces of the others.
+    together = text + "".join(WORDS)
+    if text == "Path not found" and len(together) <= columns:
+        return [together, location]
     return [text] + WORDS + [location]
 
 
@@ -32,7 +35,10 @@ class GeneralFailureReportPiecesTest(unittest.TestCase):
             ("drive letter, 60 columns", "c:x", 60, "Device unavailable"),
             # One piece before the location: the terminal wraps it.
             ("missing folder, 80 columns", "nodir/x.txt", 80, "Path not found"),
+            ("missing folder, 68 columns", "nodir/x.txt", 68, "Path not found"),
+            ("missing folder, 67 columns", "nodir/x.txt", 67, "Path not found"),
             ("missing folder, 60 columns", "nodir/x.txt", 60, "Path not found"),
+            ("missing folder, 40 columns", "nodir/x.txt", 40, "Path not found"),
         ]
         runs = []
         for name, path, columns, text in cases:
@@ -45,7 +51,10 @@ class GeneralFailureReportPiecesTest(unittest.TestCase):
                 term.settle()
                 found = LOCATION.search(bytes(term.raw))
                 self.assertIsNotNone(found, term.dump())
-                rows = screen.placed_pieces(report_pieces(text, found.group(1).decode()), columns)
+                pieces = report_pieces(text, found.group(1).decode(), columns)
+                rows = screen.placed_pieces(pieces, columns)
+                # No word is cut where a row ends.
+                self.assertTrue(any("ANSCMAIN" in row for row in rows), rows)
                 self.assertEqual(term.row(1), "", term.dump())
                 self.assertEqual([term.row(2 + n) for n in range(len(rows))],
                                  [row.rstrip() for row in rows], term.dump())
@@ -62,6 +71,37 @@ class GeneralFailureReportPiecesTest(unittest.TestCase):
         for name, term, columns, text in runs:
             with self.subTest(name):
                 term.wait_for_key_wait()
+                term.send("k")
+                self.assertEqual(term.wait_exit(), 1)
+
+
+class DataFileReportPiecesTest(unittest.TestCase):
+
+    def test_failure_line_breaks_between_its_pieces(self):
+        # "Data file: Mar.dat missing." is 27 characters, with local.dat 29.
+        cases = [
+            ("Mar.dat, 27 columns", {}, 27, "Mar.dat", 1),
+            ("Mar.dat, 26 columns", {}, 26, "Mar.dat", 2),
+            ("Mar.dat, 17 columns", {}, 17, "Mar.dat", 2),
+            ("local.dat, 28 columns", {"Mar.dat": crlf("B0101     Old")}, 28, "local.dat", 2),
+        ]
+        runs = []
+        for name, files, columns, shown, count in cases:
+            folder = screen.TempFolder(self)
+            for file_name, data in files.items():
+                folder.write(file_name, data)
+            term = screen.terminal(self, [DATE, "today.txt", "runbbs"], cwd=folder.path,
+                                   columns=columns)
+            runs.append((name, term, columns, shown, count))
+        for name, term, columns, shown, count in runs:
+            with self.subTest(name):
+                term.wait_for_key_wait()
+                term.settle()
+                rows = screen.placed_pieces(["Data file: ", shown, " missing."], columns)
+                self.assertEqual([term.row(1 + n) for n in range(len(rows))],
+                                 [row.rstrip() for row in rows], term.dump())
+                self.assertTrue(any(row.endswith("missing.") for row in rows), rows)
+                self.assertEqual(len(rows), count)
                 term.send("k")
                 self.assertEqual(term.wait_exit(), 1)
 

@@ -97,6 +97,66 @@ class BulletinRunReasonTest(unittest.TestCase):
                          "No such file or directory\n")
 
 
+class HostileNameTest(unittest.TestCase):
+    """A folder or file name that holds an Esc sequence or a line feed is
+    quoted in the lines on standard error (and in --check's lines), so it can
+    neither forge a line of the journal nor clear the screen."""
+
+    HOSTILE = "bbs\x1b[2J\nanscbbs: forged"
+    SHOWN = "'bbs\\x1B[2J\\x0Aanscbbs: forged'"
+
+    def hostile_folder(self):
+        folder = screen.TempFolder(self)
+        path = os.path.join(folder.path, self.HOSTILE)
+        os.mkdir(path)
+        return folder, os.path.realpath(folder.path) + "/" + self.HOSTILE
+
+    def assert_one_harmless_line(self, stderr):
+        self.assertNotIn(b"\x1b", stderr)
+        self.assertEqual(stderr.count(b"\n"), 1, stderr)
+
+    def test_reason_lines_quote_the_folder(self):
+        shown = lambda f: "'" + os.path.realpath(f.path) + "/" + self.SHOWN[1:]
+        cases = [
+            ("a bulletin run without its month file",
+             [DATE, "today.txt", "runbbs"],
+             lambda f: f"anscbbs: cannot open Mar.dat in {shown(f)}: No such file or directory"),
+            ("ADD creating local.dat", ["add"],
+             lambda f: f"anscbbs: created local.dat in {shown(f)}"),
+        ]
+        for name, args, reason in cases:
+            with self.subTest(name):
+                folder, path = self.hostile_folder()
+                result = screen.run_piped(args, path, stdin=b"B0305     Ann\n")
+                self.assert_one_harmless_line(result.stderr)
+                self.assertEqual(result.stderr.decode(), reason(folder) + "\n")
+
+    def test_reason_line_quotes_the_bulletin_path(self):
+        folder = screen.TempFolder(self)
+        with open(os.devnull, "rb") as stdin:
+            result = screen.run_piped([DATE, "bbs\x1b[2J\nx/today.txt", "runbbs"], folder.path,
+                                      stdin=stdin)
+        self.assertEqual(result.returncode, 1)
+        self.assert_one_harmless_line(result.stderr)
+        self.assertTrue(result.stderr.startswith(b"anscbbs: 'bbs\\x1B[2J\\x0Ax/today.txt': "),
+                        result.stderr)
+
+    def test_check_quotes_the_files_it_names(self):
+        folder = screen.TempFolder(self)
+        name = "x\x1b[2J\n.dat"
+        folder.write(name, crlf("b0305     Ann"))
+        missing = self.HOSTILE + ".dat"
+        result = screen.run_piped(["--check", name, missing], folder.path)
+        self.assertEqual(result.returncode, 2)
+        self.assert_one_harmless_line(result.stderr)
+        self.assertEqual(result.stderr.decode(),
+                         f"anscbbs: {self.SHOWN[:-1]}.dat': No such file or directory\n")
+        self.assertNotIn(b"\x1b", result.stdout)
+        lines = result.stdout.decode().splitlines()
+        self.assertEqual(len(lines), 2, lines)
+        self.assertTrue(lines[0].startswith("'x\\x1B[2J\\x0A.dat':1: kind letter 'b'"), lines[0])
+
+
 class AddModeReasonTest(unittest.TestCase):
 
     def add(self, folder, line, user=()):

@@ -186,6 +186,17 @@ class ManualPageTest(unittest.TestCase):
                 with self.subTest(status=status, word=word):
                     self.assertIn(word.lower(), from_page[status].lower())
 
+    def test_help_names_every_cause_of_exit_status_2(self):
+        line = " ".join(self.help.split("Exit status:")[1].split("\n\n")[0].split())
+        from_help = line.split(" 2 ", 1)[1].lower()
+        paragraph = dict(tagged_paragraphs("EXIT STATUS"))["2"].split(":")[0]
+        causes = [c for c in re.split(r",\s*(?:or\s+)?|\s+or\s+(?=an? )", paragraph) if c]
+        self.assertGreaterEqual(len(causes), 4, causes)
+        for cause in causes:
+            for word in re.findall(r"[\w-]{4,}", cause):
+                with self.subTest(cause=cause, word=word):
+                    self.assertIn(word.lower(), from_help)
+
     def test_one_place_to_report_a_fault(self):
         # --help's last line names it; the page and the README name the same.
         last = self.help.splitlines()[-1]
