@@ -218,13 +218,6 @@ FileHandle PosixFileSystem::open_for_reading(std::string_view name, Location whe
   return fd;
 }
 
-FileHandle PosixFileSystem::create_for_writing(std::string_view path, Location where) {
-  check_file_name(path, where);
-  const int fd = open_now(resolve(path, where), O_WRONLY | O_CREAT | O_TRUNC, where, path);
-  names_[fd] = std::string(path);
-  return fd;
-}
-
 FileHandle PosixFileSystem::take_exclusively(std::string_view path, Location where) {
   check_file_name(path, where);
   const int fd = open_now(resolve(path, where), O_WRONLY | O_CREAT, where, path);
@@ -233,6 +226,29 @@ FileHandle PosixFileSystem::take_exclusively(std::string_view path, Location whe
   }
   names_[fd] = std::string(path);
   return fd;
+}
+
+void PosixFileSystem::empty(FileHandle file, Location where) {
+  struct stat info;
+  if (fstat(file, &info) != 0) {
+    fail_with_error(errno, where, name_of(file), Step::reading_or_writing);
+  }
+  if (!S_ISREG(info.st_mode)) return;
+  if (ftruncate(file, 0) != 0 || lseek(file, 0, SEEK_SET) < 0) {
+    fail_with_error(errno, where, name_of(file), Step::reading_or_writing);
+  }
+}
+
+bool PosixFileSystem::names(std::string_view path, FileHandle file) {
+  std::string found;
+  try {
+    found = resolve(path, Location{});
+  } catch (const Failure&) {
+    return false;  // a path the program would not open names nothing it wrote
+  }
+  struct stat held, named;
+  return fstat(file, &held) == 0 && stat(found.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 AppendingFile PosixFileSystem::open_for_appending(std::string_view path, AppendMode mode,
