@@ -1,9 +1,10 @@
 #include "bulletin/bulletin_run.h"
 
 #include <array>
+#include <memory>
+#include <span>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "bulletin/bulletin_layout.h"
 #include "bulletin/data_file_report.h"
@@ -81,15 +82,18 @@ class BulletinRun {
     // Lines are cut and selected where they lie in the block; only the
     // selected ones are copied, packed together until the file's end.
     OccasionFilePass selection(day_.key, day_.weekday_index, at_.occasion_line);
-    std::vector<char> block(read_block_size);
+    // Left as it comes from the allocator: a small file's read touches only
+    // the pages it fills.
+    if (!block_) block_ = std::make_unique_for_overwrite<char[]>(read_block_size);
     try {
       for (;;) {
-        const std::size_t got = files_.read(file, block, at_.occasion_read);
+        const std::size_t got =
+            files_.read(file, std::span<char>(block_.get(), read_block_size), at_.occasion_read);
         if (got == 0) {
           selection.finish();
           break;
         }
-        if (!selection.feed(std::string_view(block.data(), got))) break;
+        if (!selection.feed(std::string_view(block_.get(), got))) break;
       }
     } catch (Failure& failure) {
       // A line too long is a failure of the file's contents, not of a call.
@@ -128,6 +132,7 @@ class BulletinRun {
   OpenFiles& files_;
   std::string current_occasion_file_;
   FileHandle bulletin_ = -1;
+  std::unique_ptr<char[]> block_;  // the read block of both passes
 };
 
 }  // namespace

@@ -85,10 +85,10 @@ std::optional<std::string> first_naming_one_file(std::string_view path,
   for (const std::string& name : names) {
     const std::optional<std::string> entry =
         listed ? match_case_blind(name, entries) : std::optional<std::string>(name);
-    const Reached read = reached_by(entry.value_or(name));
     // The name itself too: a file created under it would be read under it.
     const Reached named{false, {}, Found{".", name}};
-    if (one_file(written, read) || one_file(written, named)) return name;
+    if (one_file(written, named)) return name;
+    if (entry && one_file(written, reached_by(*entry))) return name;
   }
   return std::nullopt;
 }

@@ -233,8 +233,17 @@ void PosixFileSystem::empty(FileHandle file, Location where) {
   if (fstat(file, &info) != 0) {
     fail_with_error(errno, where, name_of(file), Step::reading_or_writing);
   }
-  if (!S_ISREG(info.st_mode)) return;
-  if (ftruncate(file, 0) != 0 || lseek(file, 0, SEEK_SET) < 0) {
+  // Cutting a file to nothing makes ext4 (auto_da_alloc) write it out at the
+  // close, a third of a millisecond a run: the old bytes are written over
+  // instead and cut off behind the first write, so that the file still holds
+  // nothing but what was written since.
+  if (S_ISREG(info.st_mode) && info.st_size > 0) cut_behind_.insert(file);
+}
+
+void PosixFileSystem::cut_behind_writes(FileHandle file, Location where) {
+  if (cut_behind_.erase(file) == 0) return;
+  const off_t position = lseek(file, 0, SEEK_CUR);
+  if (position < 0 || ftruncate(file, position) != 0) {
     fail_with_error(errno, where, name_of(file), Step::reading_or_writing);
   }
 }
@@ -320,8 +329,15 @@ void PosixFileSystem::write(FileHandle file, std::span<const char> bytes, Locati
     write_all(file, data);
   } catch (const std::system_error& error) {
     undo_append(file);
+    // What the medium took stays, and nothing of the old bytes behind it;
+    // the write's failure is the one to tell.
+    try {
+      cut_behind_writes(file, where);
+    } catch (const Failure&) {
+    }
     fail_with_error(error.code().value(), where, name_of(file), Step::reading_or_writing);
   }
+  cut_behind_writes(file, where);
 }
 
 void PosixFileSystem::sync(FileHandle file, Location where) {
@@ -334,6 +350,13 @@ void PosixFileSystem::sync(FileHandle file, Location where) {
 
 void PosixFileSystem::close(FileHandle file, Location where) {
   appends_.erase(file);
+  try {
+    cut_behind_writes(file, where);  // emptied, and nothing written since
+  } catch (const Failure&) {
+    ::close(file);
+    names_.erase(file);
+    throw;
+  }
   const std::string name = name_of(file);
   names_.erase(file);
   // The descriptor is released even when close reports an error; retrying

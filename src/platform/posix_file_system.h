@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -40,11 +41,15 @@ class PosixFileSystem final : public FileSystem {
     bool needs_line_end;
   };
   void undo_append(FileHandle file);
+  // An emptied file whose old bytes are still there, behind the writing
+  // position: cut off at its first write or its close.
+  void cut_behind_writes(FileHandle file, Location where);
   // The path an open file was given by, for its failures.
   std::string name_of(FileHandle file) const;
 
   std::map<FileHandle, WholeLineAppend> appends_;
   std::map<FileHandle, std::string> names_;
+  std::set<FileHandle> cut_behind_;
 };
 
 }  // namespace anscbbs

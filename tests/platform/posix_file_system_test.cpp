@@ -245,6 +245,13 @@ TEST_F(PosixFiles, ATakenFileIsEmptiedThroughItsHandleAndKnowsWhetherItsNameStil
   EXPECT_FALSE(files.names("same.txt", file)) << "removed";
   files.close(file, here);
 
+  // Emptied and closed with nothing written: nothing is left of the old bytes.
+  put("old.txt", "an earlier, longer bulletin");
+  const FileHandle unwritten = files.take_exclusively("old.txt", here);
+  files.empty(unwritten, here);
+  files.close(unwritten, here);
+  EXPECT_EQ(get("old.txt"), "");
+
   // Nothing to cut on a device, and no failure either.
   const FileHandle device = files.take_exclusively("/dev/null", here);
   EXPECT_NO_THROW(files.empty(device, here));
