@@ -2,8 +2,8 @@
 
 #include <array>
 #include <memory>
-#include <span>
 #include <new>
+#include <span>
 #include <string>
 
 #include "bulletin/bulletin_layout.h"

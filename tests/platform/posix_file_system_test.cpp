@@ -152,8 +152,7 @@ TEST_F(PosixFiles, FailureTextsForRefusedPaths) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(failure_text([&] { files.close(take_emptied(c.path), here); }),
-              c.text);
+    EXPECT_EQ(failure_text([&] { files.close(take_emptied(c.path), here); }), c.text);
   }
   EXPECT_EQ(failure_text([&] {
               const FileHandle file = take_emptied("/dev/full");
@@ -161,8 +160,7 @@ TEST_F(PosixFiles, FailureTextsForRefusedPaths) {
               files.close(file, here);
             }),
             "Disk full");
-  EXPECT_EQ(failure_text([&] { take_emptied(std::string(300, 'n')); }),
-            "Bad file name");
+  EXPECT_EQ(failure_text([&] { take_emptied(std::string(300, 'n')); }), "Bad file name");
 }
 
 // The cause names the file as it was given, not as it was found, with the
@@ -182,8 +180,8 @@ TEST_F(PosixFiles, FailuresCarryTheFileAsGivenAndTheSystemsReason) {
   const std::vector<Case> cases = {
       {"missing month file", [&] { files.open_for_reading("Mar.dat", here); }, "Mar.dat",
        Step::opening, ENOENT, ""},
-      {"missing folder", [&] { take_emptied("nodir/today.txt"); },
-       "nodir/today.txt", Step::opening, ENOENT, ""},
+      {"missing folder", [&] { take_emptied("nodir/today.txt"); }, "nodir/today.txt", Step::opening,
+       ENOENT, ""},
       {"a directory to append to",
        [&] { files.open_for_appending("adir", AppendMode::whole_lines, here); }, "adir",
        Step::opening, EISDIR, ""},
@@ -202,8 +200,8 @@ TEST_F(PosixFiles, FailuresCarryTheFileAsGivenAndTheSystemsReason) {
          files.write(file, std::string(2 * files.buffer_size(), 'x'), here);
        },
        "/DEV/FULL", Step::reading_or_writing, ENOSPC, ""},
-      {"a bad file name", [&] { take_emptied("a*b.txt"); }, "a*b.txt",
-       Step::opening, 0, "the character '*' is not allowed in a file name"},
+      {"a bad file name", [&] { take_emptied("a*b.txt"); }, "a*b.txt", Step::opening, 0,
+       "the character '*' is not allowed in a file name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
