@@ -53,8 +53,9 @@ class FileSystem {
   // close, since where locks are record locks closing any other descriptor
   // of the file would let the lock go.
   virtual FileHandle take_exclusively(std::string_view path, Location where) = 0;
-  // Cuts a taken file to nothing; writing goes on at its start. A device or
-  // a FIFO has nothing to cut and is left as it is.
+  // Empties a taken file before anything is written to it: from its first
+  // write (or its close) on, it holds only what was written through the
+  // handle, from its start. A device or a FIFO has nothing to cut.
   virtual void empty(FileHandle file, Location where) = 0;
   // Whether path, found as opening it would find it, names the open file
   // now: false once another file has been put in its place or the name has

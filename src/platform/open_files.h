@@ -27,7 +27,7 @@ class OpenFiles {
   FileHandle open_for_reading(std::string_view name, Location where);
   AppendingFile open_for_appending(std::string_view path, AppendMode mode, Location where);
   FileHandle take_exclusively(std::string_view path, Location where);
-  // Cuts a taken file to nothing, before anything is written to it.
+  // Empties a taken file, before anything is written to it.
   void empty(FileHandle file, Location where);
   bool names(std::string_view path, FileHandle file) { return file_system_.names(path, file); }
 

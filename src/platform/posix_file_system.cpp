@@ -249,15 +249,20 @@ void PosixFileSystem::cut_behind_writes(FileHandle file, Location where) {
 }
 
 bool PosixFileSystem::names(std::string_view path, FileHandle file) {
-  std::string found;
+  struct stat held, named;
+  if (fstat(file, &held) != 0) return false;
+  const auto same = [&](const std::string& found) {
+    return stat(found.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+  };
+  // The path as given names it in almost every run; only a name that is
+  // not there as given is looked for as the open looks for it.
+  if (same(std::string(path))) return true;
   try {
-    found = resolve(path, Location{});
+    return same(resolve(path, Location{}));
   } catch (const Failure&) {
     return false;  // a path the program would not open names nothing it wrote
   }
-  struct stat held, named;
-  return fstat(file, &held) == 0 && stat(found.c_str(), &named) == 0 &&
-         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 AppendingFile PosixFileSystem::open_for_appending(std::string_view path, AppendMode mode,
