@@ -19,6 +19,12 @@ WorkResult bulletin_work(const BulletinCommand& command, const RunDay& day, Open
   if (outcome.ending == RunOutcome::Ending::data_file_failure) {
     result.status = ExitStatus::failure;
     result.failure_reason = outcome.cause;
+  } else if (outcome.ending == RunOutcome::Ending::lost) {
+    // Written whole, but where no reader of the path will look.
+    result.status = ExitStatus::failure;
+    result.notes.push_back(quoted(command.output_path) +
+                           " no longer names the bulletin written: another program replaced or "
+                           "removed the file during the run");
   }
   return result;
 }

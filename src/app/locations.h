@@ -8,7 +8,8 @@ namespace anscbbs::location {
 
 // One fixed identifier per step that can fail, the one list of them. The
 // values are arbitrary but must never change: sysops quote them when they
-// report a problem.
+// report a problem. 1300:0010 and 1400:0010 were the bulletin's opens for
+// appending, which the run no longer makes: they are given to no other step.
 inline constexpr Location console_write{0x1000, 0x0020};
 inline constexpr Location keyboard_read{0x1000, 0x0030};
 inline constexpr Location ending_close_files{0x1000, 0x0040};
@@ -25,11 +26,9 @@ inline constexpr Location occasion_read{0x1200, 0x0020};
 inline constexpr Location occasion_close{0x1200, 0x0030};
 inline constexpr Location occasion_line{0x1200, 0x0040};
 
-inline constexpr Location entries_open{0x1300, 0x0010};
 inline constexpr Location entries_write{0x1300, 0x0020};
 inline constexpr Location entries_close{0x1300, 0x0030};
 
-inline constexpr Location trailer_open{0x1400, 0x0010};
 inline constexpr Location trailer_write{0x1400, 0x0020};
 inline constexpr Location trailer_close{0x1400, 0x0030};
 
@@ -50,10 +49,8 @@ inline constexpr RunLocations bulletin_run{
     .occasion_read = occasion_read,
     .occasion_close = occasion_close,
     .occasion_line = occasion_line,
-    .entries_open = entries_open,
     .entries_write = entries_write,
     .entries_close = entries_close,
-    .trailer_open = trailer_open,
     .trailer_write = trailer_write,
     .trailer_close = trailer_close,
     .report_close_files = report_close_files,

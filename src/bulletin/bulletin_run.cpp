@@ -1,9 +1,10 @@
 #include "bulletin/bulletin_run.h"
 
 #include <array>
+#include <memory>
 #include <new>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "bulletin/bulletin_layout.h"
 #include "bulletin/data_file_report.h"
@@ -40,21 +41,25 @@ class BulletinRun {
 
   // Two runs into one bulletin file (a timer and a hand-started run, two
   // nodes on one folder) would interleave their steps: the second waits here
-  // until the first has let the file go.
+  // until the first has let the file go. Every step writes through this one
+  // handle, so the run's bytes go to the file it locked whatever happens to
+  // its name meanwhile; the writing position is the run's own, right behind
+  // its last byte.
   void take_bulletin() {
     bulletin_ = files_.take_exclusively(command_.output_path, at_.bulletin_take);
   }
 
   void write_header() {
-    const FileHandle file = files_.create_for_writing(command_.output_path, at_.header_create);
+    files_.empty(bulletin_, at_.header_create);
     for (const std::string& line : header_block(day_.header)) {
-      files_.write_line(file, line, at_.header_write);
+      files_.write_line(bulletin_, line, at_.header_write);
     }
-    files_.close(file, at_.header_close);
+    files_.write_out(bulletin_, at_.header_close);
   }
 
-  // The two passes and the trailer, all under the failure trap.
-  void write_passes_and_trailer() {
+  // The two passes and the trailer, all under the failure trap; false when
+  // the output path no longer names the file written.
+  bool write_passes_and_trailer() {
     for (const Pass& pass : passes) {
       current_occasion_file_ =
           pass.reads == OccasionFile::month_file ? day_.month_file : std::string(local_file_name);
@@ -63,7 +68,9 @@ class BulletinRun {
       append_entries(pass, selected);
     }
     append_trailer();
+    const bool found = files_.names(command_.output_path, bulletin_);
     files_.close(bulletin_, at_.bulletin_release);
+    return found;
   }
 
   // The name the data-file failure report shows; empty before the first pass.
@@ -75,15 +82,18 @@ class BulletinRun {
     // Lines are cut and selected where they lie in the block; only the
     // selected ones are copied, packed together until the file's end.
     OccasionFilePass selection(day_.key, day_.weekday_index, at_.occasion_line);
-    std::vector<char> block(read_block_size);
+    // Left as it comes from the allocator: a small file's read touches only
+    // the pages it fills.
+    if (!block_) block_ = std::make_unique_for_overwrite<char[]>(read_block_size);
     try {
       for (;;) {
-        const std::size_t got = files_.read(file, block, at_.occasion_read);
+        const std::size_t got =
+            files_.read(file, std::span<char>(block_.get(), read_block_size), at_.occasion_read);
         if (got == 0) {
           selection.finish();
           break;
         }
-        if (!selection.feed(std::string_view(block.data(), got))) break;
+        if (!selection.feed(std::string_view(block_.get(), got))) break;
       }
     } catch (Failure& failure) {
       // A line too long is a failure of the file's contents, not of a call.
@@ -95,29 +105,25 @@ class BulletinRun {
   }
 
   void append_entries(const Pass& pass, const PackedLines& selected) {
-    const FileHandle file =
-        files_.open_for_appending(command_.output_path, AppendMode::plain, at_.entries_open).handle;
     if (pass.local_section && !selected.empty()) {
-      files_.write_line(file, " ", at_.entries_write);
-      files_.write_line(file, local_section_heading, at_.entries_write);
+      files_.write_line(bulletin_, " ", at_.entries_write);
+      files_.write_line(bulletin_, local_section_heading, at_.entries_write);
     }
     std::string entry;
     for (const std::string_view line : selected) {
       entry.clear();
       if (!append_entry_line(line, entry)) continue;
       entry += "\r\n";
-      files_.write(file, entry, at_.entries_write);
+      files_.write(bulletin_, entry, at_.entries_write);
     }
-    files_.close(file, at_.entries_close);
+    files_.write_out(bulletin_, at_.entries_close);
   }
 
   void append_trailer() {
-    const FileHandle file =
-        files_.open_for_appending(command_.output_path, AppendMode::plain, at_.trailer_open).handle;
     for (const std::string& line : trailer(command_.bbs_command_line)) {
-      files_.write_line(file, line, at_.trailer_write);
+      files_.write_line(bulletin_, line, at_.trailer_write);
     }
-    files_.close(file, at_.trailer_close);
+    files_.write_out(bulletin_, at_.trailer_close);
   }
 
   const BulletinCommand& command_;
@@ -126,6 +132,7 @@ class BulletinRun {
   OpenFiles& files_;
   std::string current_occasion_file_;
   FileHandle bulletin_ = -1;
+  std::unique_ptr<char[]> block_;  // the read block of both passes
 };
 
 }  // namespace
@@ -139,8 +146,8 @@ RunOutcome run_bulletin(const BulletinCommand& command, const RunDay& day,
   // The failure trap: armed from here to the end of the run.
   FailureCause cause;
   try {
-    run.write_passes_and_trailer();
-    return {RunOutcome::Ending::completed, {}};
+    const bool found = run.write_passes_and_trailer();
+    return {found ? RunOutcome::Ending::completed : RunOutcome::Ending::lost, {}};
   } catch (const Failure& failure) {
     cause = failure.cause();
   } catch (const std::bad_alloc&) {

@@ -11,7 +11,10 @@ namespace anscbbs {
 
 // How a run ended, and for the data-file failure report what sent it there.
 struct RunOutcome {
-  enum class Ending { completed, data_file_failure };
+  // lost: the bulletin was written whole, but by the end the output path
+  // named another file or none (another program renamed a file over it or
+  // removed it), so no reader of the path will find it.
+  enum class Ending { completed, lost, data_file_failure };
   Ending ending;
   FailureCause cause;
 };
@@ -21,15 +24,17 @@ struct RunLocations {
   Location bulletin_take, bulletin_release;
   Location header_create, header_write, header_close;
   Location occasion_open, occasion_read, occasion_close, occasion_line;
-  Location entries_open, entries_write, entries_close;
-  Location trailer_open, trailer_write, trailer_close;
+  Location entries_write, entries_close;
+  Location trailer_write, trailer_close;
   Location report_close_files;
 };
 
 // One bulletin run for the given day: the bulletin file taken for this run
-// alone, the header, a pass over the month file and one over the local file,
-// each appending today's entry lines, then the trailer, and the bulletin let go. Failures before
-// the first pass are thrown; every later one ends in the data-file failure report, and only a
+// alone and held through that one handle to its end: emptied, the header, a
+// pass over the month file and one over the local file, each adding today's
+// entry lines, then the trailer, and the bulletin let go. Each step's bytes
+// are in the file when the step ends. Failures before the first pass are
+// thrown; every later one ends in the data-file failure report, and only a
 // failure of that report is thrown.
 RunOutcome run_bulletin(const BulletinCommand& command, const RunDay& day,
                         const RunLocations& locations, OpenFiles& files, Console& console,

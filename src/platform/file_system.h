@@ -43,15 +43,24 @@ class FileSystem {
 
   // A regular file, by its bare name in the current directory.
   virtual FileHandle open_for_reading(std::string_view name, Location where) = 0;
-  // Empties a file that exists; creates one that does not.
-  virtual FileHandle create_for_writing(std::string_view path, Location where) = 0;
   // Creates the file when absent; where writing starts is the mode's.
   virtual AppendingFile open_for_appending(std::string_view path, AppendMode mode,
                                            Location where) = 0;
   // The file for this process alone, until the handle is closed: created when
   // absent, not emptied, held under an exclusive lock that other runs wait
   // for, at most lock_wait_limit, before they fail with "Path/File access error".
+  // Opened for writing, at its start; one descriptor from the lock to the
+  // close, since where locks are record locks closing any other descriptor
+  // of the file would let the lock go.
   virtual FileHandle take_exclusively(std::string_view path, Location where) = 0;
+  // Empties a taken file before anything is written to it: from its first
+  // write (or its close) on, it holds only what was written through the
+  // handle, from its start. A device or a FIFO has nothing to cut.
+  virtual void empty(FileHandle file, Location where) = 0;
+  // Whether path, found as opening it would find it, names the open file
+  // now: false once another file has been put in its place or the name has
+  // been removed. Never fails.
+  virtual bool names(std::string_view path, FileHandle file) = 0;
   // Returns 0 at the end of the file.
   virtual std::size_t read(FileHandle file, std::span<char> into, Location where) = 0;
   // Writes all the bytes or throws.

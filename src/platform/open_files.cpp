@@ -11,12 +11,6 @@ FileHandle OpenFiles::open_for_reading(std::string_view name, Location where) {
   return file;
 }
 
-FileHandle OpenFiles::create_for_writing(std::string_view path, Location where) {
-  const FileHandle file = file_system_.create_for_writing(path, where);
-  buffers_[file];
-  return file;
-}
-
 AppendingFile OpenFiles::open_for_appending(std::string_view path, AppendMode mode,
                                             Location where) {
   const AppendingFile file = file_system_.open_for_appending(path, mode, where);
@@ -29,6 +23,8 @@ FileHandle OpenFiles::take_exclusively(std::string_view path, Location where) {
   buffers_[file];
   return file;
 }
+
+void OpenFiles::empty(FileHandle file, Location where) { file_system_.empty(file, where); }
 
 std::size_t OpenFiles::read(FileHandle file, std::span<char> into, Location where) {
   return file_system_.read(file, into, where);
@@ -64,6 +60,10 @@ void OpenFiles::write(FileHandle file, std::string_view bytes, Location where) {
 void OpenFiles::write_line(FileHandle file, std::string_view text, Location where) {
   write(file, text, where);
   write(file, "\r\n", where);
+}
+
+void OpenFiles::write_out(FileHandle file, Location where) {
+  flush(file, buffers_.at(file), where);
 }
 
 void OpenFiles::sync(FileHandle file, Location where) {

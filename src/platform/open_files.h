@@ -25,14 +25,19 @@ class OpenFiles {
   OpenFiles& operator=(const OpenFiles&) = delete;
 
   FileHandle open_for_reading(std::string_view name, Location where);
-  FileHandle create_for_writing(std::string_view path, Location where);
   AppendingFile open_for_appending(std::string_view path, AppendMode mode, Location where);
   FileHandle take_exclusively(std::string_view path, Location where);
+  // Empties a taken file, before anything is written to it.
+  void empty(FileHandle file, Location where);
+  bool names(std::string_view path, FileHandle file) { return file_system_.names(path, file); }
 
   std::size_t read(FileHandle file, std::span<char> into, Location where);
   void write(FileHandle file, std::string_view bytes, Location where);
   // The text followed by carriage return and line feed.
   void write_line(FileHandle file, std::string_view text, Location where);
+  // Writes out the buffer, so that what was written is in the file for its
+  // readers while the file stays open.
+  void write_out(FileHandle file, Location where);
   // Writes out the buffer and waits for the medium.
   void sync(FileHandle file, Location where);
   // Writes out the buffer, then closes; the file is closed even when that fails.

@@ -196,13 +196,6 @@ FileHandle PosixFileSystem::open_for_reading(std::string_view name, Location whe
   return fd;
 }
 
-FileHandle PosixFileSystem::create_for_writing(std::string_view path, Location where) {
-  check_file_name(path, where);
-  const int fd = open_now(path, O_WRONLY | O_CREAT | O_TRUNC, where);
-  names_[fd] = std::string(path);
-  return fd;
-}
-
 FileHandle PosixFileSystem::take_exclusively(std::string_view path, Location where) {
   check_file_name(path, where);
   const int fd = open_now(path, O_WRONLY | O_CREAT, where);
@@ -211,6 +204,45 @@ FileHandle PosixFileSystem::take_exclusively(std::string_view path, Location whe
   }
   names_[fd] = std::string(path);
   return fd;
+}
+
+void PosixFileSystem::empty(FileHandle file, Location where) {
+  struct stat info;
+  if (fstat(file, &info) != 0) {
+    fail_with_error(errno, where, name_of(file), Step::reading_or_writing);
+  }
+  // Cutting a file to nothing makes ext4 (auto_da_alloc) write it out at the
+  // close, a third of a millisecond a run: the old bytes are written over
+  // instead and cut off behind the first write, so that the file still holds
+  // nothing but what was written since.
+  if (S_ISREG(info.st_mode) && info.st_size > 0) cut_behind_.insert(file);
+}
+
+void PosixFileSystem::cut_behind_writes(FileHandle file, Location where) {
+  if (cut_behind_.erase(file) == 0) return;
+  const off_t position = lseek(file, 0, SEEK_CUR);
+  if (position < 0 || ftruncate(file, position) != 0) {
+    fail_with_error(errno, where, name_of(file), Step::reading_or_writing);
+  }
+}
+
+bool PosixFileSystem::names(std::string_view path, FileHandle file) {
+  struct stat held;
+  if (fstat(file, &held) != 0) return false;
+  // Found as the open found it; a path the program would not open names
+  // nothing it wrote.
+  int found = -1;
+  try {
+    found = open_walked(path, O_PATH, Names::case_blind, OpenWait::never);
+  } catch (const RefusedLink&) {
+    return false;
+  }
+  if (found < 0) return false;
+  struct stat named;
+  const bool same =
+      fstat(found, &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+  ::close(found);
+  return same;
 }
 
 AppendingFile PosixFileSystem::open_for_appending(std::string_view path, AppendMode mode,
@@ -282,8 +314,15 @@ void PosixFileSystem::write(FileHandle file, std::span<const char> bytes, Locati
     write_all(file, data);
   } catch (const std::system_error& error) {
     undo_append(file);
+    // What the medium took stays, and nothing of the old bytes behind it;
+    // the write's failure is the one to tell.
+    try {
+      cut_behind_writes(file, where);
+    } catch (const Failure&) {
+    }
     fail_with_error(error.code().value(), where, name_of(file), Step::reading_or_writing);
   }
+  cut_behind_writes(file, where);
 }
 
 void PosixFileSystem::sync(FileHandle file, Location where) {
@@ -296,6 +335,13 @@ void PosixFileSystem::sync(FileHandle file, Location where) {
 
 void PosixFileSystem::close(FileHandle file, Location where) {
   appends_.erase(file);
+  try {
+    cut_behind_writes(file, where);  // emptied, and nothing written since
+  } catch (const Failure&) {
+    ::close(file);
+    names_.erase(file);
+    throw;
+  }
   const std::string name = name_of(file);
   names_.erase(file);
   // The descriptor is released even when close reports an error; retrying

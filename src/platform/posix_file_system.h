@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -21,9 +22,10 @@ class PosixFileSystem final : public FileSystem {
   PosixFileSystem& operator=(const PosixFileSystem&) = delete;
 
   FileHandle open_for_reading(std::string_view name, Location where) override;
-  FileHandle create_for_writing(std::string_view path, Location where) override;
   AppendingFile open_for_appending(std::string_view path, AppendMode mode, Location where) override;
   FileHandle take_exclusively(std::string_view path, Location where) override;
+  void empty(FileHandle file, Location where) override;
+  bool names(std::string_view path, FileHandle file) override;
   std::size_t read(FileHandle file, std::span<char> into, Location where) override;
   void write(FileHandle file, std::span<const char> bytes, Location where) override;
   void sync(FileHandle file, Location where) override;
@@ -39,11 +41,15 @@ class PosixFileSystem final : public FileSystem {
     bool needs_line_end;
   };
   void undo_append(FileHandle file);
+  // An emptied file whose old bytes are still there, behind the writing
+  // position: cut off at its first write or its close.
+  void cut_behind_writes(FileHandle file, Location where);
   // The path an open file was given by, for its failures.
   std::string name_of(FileHandle file) const;
 
   std::map<FileHandle, WholeLineAppend> appends_;
   std::map<FileHandle, std::string> names_;
+  std::set<FileHandle> cut_behind_;
 };
 
 }  // namespace anscbbs

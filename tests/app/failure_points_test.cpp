@@ -43,12 +43,12 @@ constexpr std::string_view bbs_command = "RUNBBS /NODE=7";
 constexpr Date thursday{1996, 3, 7};
 
 bool is_write_call(Call call) {
-  return call == Call::create_for_writing || call == Call::open_for_appending ||
-         call == Call::write;
+  return call == Call::take_exclusively || call == Call::empty ||
+         call == Call::open_for_appending || call == Call::write;
 }
 
-// The bulletin runs go through the program's own buffer, whose bytes all go
-// out at the closes here, and through one far smaller, which a run of a few
+// The bulletin runs go through the program's own buffer, whose bytes go out
+// at the end of each step here, and through one far smaller, which a run of a few
 // kilobytes fills many times, so that its failing writes fall in every step.
 constexpr std::size_t small_buffer = 512;
 
@@ -187,15 +187,20 @@ TEST_P(FailurePoints, EveryCallOfABulletinRunFailedWithEveryErrorEndsInItsPhases
   const auto first_occasion_call = static_cast<std::size_t>(
       std::ranges::find_if(clean_log_, [](const Record& r) { return r.name == month_file; }) -
       clean_log_.begin());
-  // The run's last two calls close the bulletin: the trailer's handle, then
-  // the one that held the file for the run.
+  // The bulletin is opened once, first, and closed once, last, right after
+  // the trailer's last bytes were written.
   const std::size_t release = clean_log_.size() - 1;
-  const std::size_t trailer_close = release - 1;
   ASSERT_LT(first_occasion_call, clean_log_.size());
   ASSERT_EQ(clean_log_.front().call, Call::take_exclusively) << "the bulletin is taken first";
-  for (std::size_t i : {trailer_close, release}) {
-    ASSERT_EQ(clean_log_[i].call, Call::close);
-    ASSERT_EQ(clean_log_[i].name, bulletin_file);
+  ASSERT_EQ(clean_log_[release].call, Call::close);
+  ASSERT_EQ(clean_log_[release].name, bulletin_file);
+  ASSERT_EQ(clean_log_[release - 1].call, Call::write);
+  ASSERT_EQ(clean_log_[release - 1].name, bulletin_file);
+  for (std::size_t i = 1; i < clean_log_.size(); ++i) {
+    const Record& call = clean_log_[i];
+    ASSERT_FALSE(call.name == bulletin_file && call.call == Call::take_exclusively);
+    ASSERT_NE(call.call, Call::open_for_appending);
+    ASSERT_FALSE(call.name == bulletin_file && call.call == Call::close && i != release);
   }
 
   std::size_t runs = 0;
@@ -232,7 +237,7 @@ TEST_P(FailurePoints, EveryCallOfABulletinRunFailedWithEveryErrorEndsInItsPhases
       }
 
       const std::string& bulletin = fs.files.at(std::string(bulletin_file));
-      if (failing.call == Call::create_for_writing || failing.call == Call::take_exclusively) {
+      if (failing.call == Call::take_exclusively || failing.call == Call::empty) {
         EXPECT_TRUE(bulletin.starts_with(earlier_bulletin)) << "a file not opened stays as it was";
         continue;
       }
@@ -240,7 +245,7 @@ TEST_P(FailurePoints, EveryCallOfABulletinRunFailedWithEveryErrorEndsInItsPhases
       // file before the failure: nothing written after it gets there.
       EXPECT_TRUE(complete_.starts_with(bulletin)) << bulletin;
       EXPECT_EQ(bulletin.size(), bulletin_bytes_in(clean_log_, k - 1));
-      if (k - 1 >= trailer_close) {
+      if (k - 1 >= release) {
         // A close that fails after its bytes were written cannot take them
         // back: the file is complete, though the run still ends in the report.
         EXPECT_EQ(bulletin, complete_);

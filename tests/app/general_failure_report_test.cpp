@@ -47,7 +47,7 @@ TEST(GeneralFailureReport, ClosesFilesAndPromptsOnlyWhenBothAreTheTerminal) {
       SCOPED_TRACE(std::to_string(keyboard_terminal) + std::to_string(screen_terminal));
       MemoryFileSystem fs;
       OpenFiles files(fs);
-      const FileHandle out = files.create_for_writing("out", Location{0, 0});
+      const FileHandle out = files.take_exclusively("out", Location{0, 0});
       files.write(out, "kept", Location{0, 0});
       FakeConsole console;
       console.terminal = screen_terminal;
@@ -75,7 +75,7 @@ TEST(GeneralFailureReport, ClosesFilesAndPromptsOnlyWhenBothAreTheTerminal) {
 TEST(GeneralFailureReport, NeverFailsItself) {
   MemoryFileSystem fs;
   OpenFiles files(fs);
-  files.create_for_writing("out", Location{0, 0});
+  files.take_exclusively("out", Location{0, 0});
   fs.fail(MemoryFileSystem::on(MemoryFileSystem::Call::close));
   FakeConsole console;
   console.fail_after_writes = 0;

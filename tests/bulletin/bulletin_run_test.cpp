@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "support/fake_terminal.h"
 #include "support/memory_file_system.h"
 
@@ -20,10 +22,8 @@ constexpr RunLocations run_at{
     .occasion_read = {1, 7},
     .occasion_close = {1, 8},
     .occasion_line = {1, 9},
-    .entries_open = {1, 10},
     .entries_write = {1, 11},
     .entries_close = {1, 12},
-    .trailer_open = {1, 13},
     .trailer_write = {1, 14},
     .trailer_close = {1, 15},
     .report_close_files = {1, 16},
@@ -137,7 +137,8 @@ struct FailureCase {
   std::string bulletin_left;
 };
 
-// A failing close comes after the file's last bytes were written: they stay.
+// Each step's bytes reach the file at its end; a failing close comes after
+// the file's last bytes were written: they stay.
 TEST_F(BulletinRun, FailuresFromTheFirstPassOnEndInTheDataFileReport) {
   const std::string month_and_local = header + month_entries + local_section;
   const FailureCase cases[] = {
@@ -146,26 +147,16 @@ TEST_F(BulletinRun, FailuresFromTheFirstPassOnEndInTheDataFileReport) {
        header},
       {"month file close", MemoryFileSystem::on(Call::close, "Mar.dat"), nullptr, "Mar.dat",
        header},
-      {"pass 1 append open", MemoryFileSystem::on(Call::open_for_appending), nullptr, "local.dat",
-       header},
       {"pass 1 write", MemoryFileSystem::on(Call::write, "today.txt", 1, "Disk full"), nullptr,
        "local.dat", header},
-      {"pass 1 close", MemoryFileSystem::on(Call::close, "today.txt", 1), nullptr, "local.dat",
-       header + month_entries},
       {"local file absent", {}, "local.dat", "local.dat", header + month_entries},
       {"local file read", MemoryFileSystem::on(Call::read, "local.dat"), nullptr, "local.dat",
        header + month_entries},
-      {"pass 2 append open", MemoryFileSystem::on(Call::open_for_appending, "", 1), nullptr,
-       "local.dat", header + month_entries},
       {"pass 2 write", MemoryFileSystem::on(Call::write, "today.txt", 2), nullptr, "local.dat",
        header + month_entries},
-      {"pass 2 close", MemoryFileSystem::on(Call::close, "today.txt", 2), nullptr, "local.dat",
-       month_and_local},
-      {"trailer open", MemoryFileSystem::on(Call::open_for_appending, "", 2), nullptr, "local.dat",
-       month_and_local},
       {"trailer write", MemoryFileSystem::on(Call::write, "today.txt", 3), nullptr, "local.dat",
        month_and_local},
-      {"trailer close", MemoryFileSystem::on(Call::close, "today.txt", 3), nullptr, "local.dat",
+      {"release", MemoryFileSystem::on(Call::close, "today.txt"), nullptr, "local.dat",
        month_and_local + trailer_lines},
   };
   for (const FailureCase& c : cases) {
@@ -192,18 +183,76 @@ TEST_F(BulletinRun, FailuresFromTheFirstPassOnEndInTheDataFileReport) {
 }
 
 TEST_F(BulletinRun, FailuresBeforeThePassesAreThrownToTheGeneralReport) {
-  fs.fail(MemoryFileSystem::on(Call::create_for_writing, "", 0, "Path not found"));
-  try {
-    run();
-    FAIL() << "no failure thrown";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.text(), "Path not found");
+  for (const Call call : {Call::take_exclusively, Call::empty, Call::write}) {
+    fs.fail(MemoryFileSystem::on(call, "today.txt", 0, "Disk full"));
+    try {
+      run();
+      ADD_FAILURE() << "no failure thrown";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.text(), "Disk full");
+    }
+    EXPECT_EQ(console.output, "");
   }
-  EXPECT_EQ(console.output, "");
+}
 
-  fs.fail(MemoryFileSystem::on(Call::close, "today.txt", 0, "Disk full"));
-  EXPECT_THROW(run(), Failure);
-  EXPECT_EQ(console.output, "");
+// One handle from the lock to the end: where locks are record locks,
+// closing any other descriptor of the file would let the lock go.
+TEST_F(BulletinRun, TheBulletinIsOpenedOnceAndEveryStepWritesThroughThatHandle) {
+  fs.files["today.txt"] = "an earlier bulletin";
+  ASSERT_EQ(run().ending, RunOutcome::Ending::completed);
+  std::size_t opens = 0;
+  std::size_t closes = 0;
+  for (const MemoryFileSystem::Record& call : fs.log) {
+    if (call.name != "today.txt") continue;
+    opens += call.call == Call::take_exclusively || call.call == Call::open_for_appending ||
+             call.call == Call::open_for_reading;
+    closes += call.call == Call::close;
+  }
+  EXPECT_EQ(opens, 1u);
+  EXPECT_EQ(closes, 1u);
+  EXPECT_EQ(fs.log.front().call, Call::take_exclusively);
+  EXPECT_EQ(fs.log.back().call, Call::close);
+  EXPECT_EQ(fs.files["today.txt"], header + month_entries + local_section + trailer_lines);
+}
+
+// Another program renames a file over the bulletin, or removes it, while the
+// run writes it: the run's bytes go on to the file it took and nowhere else,
+// and the run does not end as if the bulletin could be read.
+TEST_F(BulletinRun, ABulletinReplacedOrRemovedDuringTheRunIsLostNotWrittenIntoTheNewFile) {
+  struct Case {
+    const char* label;
+    Call at;
+    const char* name;
+    std::size_t skip;                      // such calls passed over first
+    std::optional<std::string> put_there;  // nothing: the name removed
+  };
+  const Case cases[] = {
+      {"renamed over while the month file opens", Call::open_for_reading, "Mar.dat", 0, "foreign"},
+      {"renamed over between the passes", Call::open_for_reading, "local.dat", 0, "foreign"},
+      {"removed between the passes", Call::open_for_reading, "local.dat", 0, std::nullopt},
+      {"renamed over as the trailer is written", Call::write, "today.txt", 3, "foreign"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs = MemoryFileSystem{};
+    fs.files = occasion_files();
+    std::size_t seen = 0;
+    fs.on_call = [&](const MemoryFileSystem::Record& call) {
+      if (call.call == c.at && call.name == c.name && seen++ == c.skip) {
+        fs.replace("today.txt", c.put_there);
+      }
+    };
+    console = FakeConsole{};
+    EXPECT_EQ(run().ending, RunOutcome::Ending::lost);
+    EXPECT_EQ(console.output, "");
+    if (c.put_there) {
+      EXPECT_EQ(fs.files["today.txt"], *c.put_there) << "the new file is left alone";
+    } else {
+      EXPECT_FALSE(fs.files.contains("today.txt")) << "no new file made";
+    }
+    ASSERT_EQ(fs.nameless.size(), 1u);
+    EXPECT_EQ(*fs.nameless.front(), header + month_entries + local_section + trailer_lines);
+  }
 }
 
 TEST_F(BulletinRun, AFailureWhileTheReportClosesFilesIsThrownAndTheReportShownOnce) {

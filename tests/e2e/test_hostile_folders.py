@@ -78,6 +78,91 @@ class BulletinPathNamingAnOccasionFile(HostileFolder):
         self.assertIn(b"'local.dat'", result.stderr)
         self.assertNotIn("LOCAL.DAT", self.folder.listing())
 
+    def refused(self, path, named):
+        """A run into path is refused as naming the occasion file named, and
+        the folder is left exactly as it was, links and all."""
+        before = self.contents()
+        links = {name: os.readlink(self.path(name)) for name in self.folder.listing()
+                 if os.path.islink(self.path(name))}
+        result = screen.run_piped([DECEMBER, path, "runbbs"], self.folder.path)
+        self.assertEqual(result.returncode, 2, result)
+        self.assertEqual(result.stderr,
+                         f"anscbbs: refusing to write the bulletin into the occasion file "
+                         f"'{named}': it would be emptied\n".encode())
+        self.assertEqual(result.stdout, b"")
+        self.assertEqual(self.contents(), before)
+        self.assertEqual({name: os.readlink(self.path(name)) for name in self.folder.listing()
+                          if os.path.islink(self.path(name))}, links)
+
+    def test_links_that_lead_nowhere_are_followed_to_the_name_they_would_create(self):
+        cases = [
+            # The bulletin path a link to an occasion file that is not there:
+            # writing would create it, and the run would then read it.
+            ("out.txt -> local.dat", {"out.txt": "local.dat"}, ["local.dat"], "out.txt",
+             "local.dat"),
+            ("out.txt -> LOCAL.DAT", {"out.txt": "LOCAL.DAT"}, ["local.dat"], "out.txt",
+             "local.dat"),
+            ("out.txt -> Dec.dat", {"out.txt": "Dec.dat"}, ["Dec.dat"], "out.txt", "Dec.dat"),
+            ("a chain: out.txt -> next -> ./local.dat",
+             {"out.txt": "next", "next": "./local.dat"}, ["local.dat"], "out.txt", "local.dat"),
+            ("from a folder: sub/out.txt -> ../local.dat", {"sub/out.txt": "../local.dat"},
+             ["local.dat"], "sub/out.txt", "local.dat"),
+            # An occasion file that is a link to the bulletin path, not there
+            # yet: the run would read its own bulletin.
+            ("local.dat -> out.txt", {"local.dat": "out.txt"}, ["local.dat"], "out.txt",
+             "local.dat"),
+            ("Dec.dat -> OUT.TXT", {"Dec.dat": "OUT.TXT"}, ["Dec.dat"], "out.txt", "Dec.dat"),
+            ("both: out.txt -> x, local.dat -> x", {"out.txt": "x", "local.dat": "x"},
+             ["local.dat"], "out.txt", "local.dat"),
+        ]
+        for label, links, removed, path, named in cases:
+            with self.subTest(label):
+                self.setUp()  # a fresh folder for each case
+                os.mkdir(self.path("sub"))
+                for name in removed:
+                    os.remove(self.path(name))
+                for name, target in links.items():
+                    os.symlink(target, self.path(name))
+                self.refused(path, named)
+
+    def test_a_folder_that_cannot_be_listed_still_has_its_occasion_files(self):
+        # Entered but not read: each name is found as given, as the run finds it.
+        user = None
+        if os.geteuid() == 0:
+            if not shutil.which("setpriv"):
+                self.skipTest("as root, needs setpriv to run as an unprivileged user")
+            user = NOBODY
+            os.chmod(self.folder.path, 0o711)
+            folder = os.path.join(self.folder.path, "bbs")
+            os.mkdir(folder)
+            for name in ("Dec.dat", "local.dat"):
+                os.rename(self.path(name), os.path.join(folder, name))
+            for name in ("Dec.dat", "local.dat", ""):
+                os.chown(os.path.join(folder, name), NOBODY, NOBODY)
+            self.folder.path = folder
+        os.chmod(self.folder.path, 0o311)
+        self.addCleanup(os.chmod, self.folder.path, 0o755)
+        for path, named in [("local.dat", "local.dat"), ("LOCAL.DAT", "local.dat"),
+                            ("Dec.dat", "Dec.dat"), ("./Dec.dat", "Dec.dat")]:
+            with self.subTest(path):
+                before = {name: self.folder.read(name) for name in ("Dec.dat", "local.dat")}
+                result = (screen.run_piped([DECEMBER, path, "runbbs"], self.folder.path)
+                          if user is None else subprocess.run(
+                              ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups",
+                               screen.BINARY, DECEMBER, path, "runbbs"], cwd=self.folder.path,
+                              capture_output=True, stdin=subprocess.DEVNULL,
+                              timeout=screen.DEFAULT_TIMEOUT))
+                # LOCAL.DAT is not found as given, and the folder cannot be
+                # read to find it otherwise; on a case-blind file system it
+                # would be created as local.dat.
+                self.assertEqual(result.returncode, 2, result)
+                self.assertEqual(result.stderr,
+                                 f"anscbbs: refusing to write the bulletin into the occasion "
+                                 f"file '{named}': it would be emptied\n".encode())
+                self.assertEqual(sorted(os.listdir(self.folder.path)), ["Dec.dat", "local.dat"])
+                self.assertEqual({name: self.folder.read(name)
+                                  for name in ("Dec.dat", "local.dat")}, before)
+
     def test_other_names_and_folders_are_written(self):
         os.mkdir(self.path("out"))
         for path in ["today.txt", "out/local.dat", "local.dat.txt"]:

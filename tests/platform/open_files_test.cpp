@@ -16,7 +16,7 @@ TEST(OpenFiles, WritesGoOutInBuffersOf64KiBAndAtTheClose) {
   OpenFiles files(fs);
   ASSERT_EQ(files.buffer_size(), 64u * 1024);
   const std::string almost_full(files.buffer_size() - 1, 'a');
-  const FileHandle file = files.create_for_writing("out", here);
+  const FileHandle file = files.take_exclusively("out", here);
   files.write(file, almost_full, here);
   EXPECT_EQ(fs.files["out"], "");
   files.write(file, "bc", here);
@@ -29,7 +29,7 @@ TEST(OpenFiles, WritesGoOutInBuffersOf64KiBAndAtTheClose) {
 TEST(OpenFiles, AChosenBufferSizeGoesOutEachTimeItIsFull) {
   MemoryFileSystem fs;
   OpenFiles files(fs, 4);
-  const FileHandle file = files.create_for_writing("out", here);
+  const FileHandle file = files.take_exclusively("out", here);
   files.write(file, "abcdefghij", here);
   EXPECT_EQ(fs.files["out"], "abcdefgh");
   files.write_line(file, "k", here);
@@ -46,7 +46,7 @@ TEST(OpenFiles, AChosenBufferSizeGoesOutEachTimeItIsFull) {
 TEST(OpenFiles, AFailureShowsAtTheWriteThatFillsTheBufferAfterItsBytesWereWritten) {
   MemoryFileSystem fs;
   OpenFiles files(fs, 8);
-  const FileHandle file = files.create_for_writing("out", here);
+  const FileHandle file = files.take_exclusively("out", here);
   fs.fail(MemoryFileSystem::on(Call::write, "out", 1, "Disk full"));
   files.write(file, "12345678", here);
   EXPECT_NO_THROW(files.write(file, "abc", here)) << "the buffer is not full yet";
@@ -58,7 +58,7 @@ TEST(OpenFiles, AFailureShowsAtTheWriteThatFillsTheBufferAfterItsBytesWereWritte
 TEST(OpenFiles, AFailedWriteDropsItsBufferSoTheCloseDoesNotFailAgain) {
   MemoryFileSystem fs;
   OpenFiles files(fs);
-  const FileHandle file = files.create_for_writing("out", here);
+  const FileHandle file = files.take_exclusively("out", here);
   fs.fail(MemoryFileSystem::on(Call::write, "out", 0, "Disk full"));
   try {
     files.write(file, std::string(files.buffer_size() + 88, 'x'), here);
@@ -77,7 +77,7 @@ TEST(OpenFiles, CloseAllClosesEveryFileAndThrowsTheFirstFailure) {
   fs.files.emplace("a", "x");
   OpenFiles files(fs);
   files.open_for_reading("a", here);
-  const FileHandle out = files.create_for_writing("b", here);
+  const FileHandle out = files.take_exclusively("b", here);
   files.write_line(out, "line", here);
   fs.fail(MemoryFileSystem::on(Call::close, "a"));
   EXPECT_THROW(files.close_all(here), Failure);

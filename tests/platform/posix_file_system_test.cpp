@@ -41,6 +41,12 @@ class PosixFiles : public ::testing::Test {
     }
     return "no failure";
   }
+  // The bulletin's opening: taken, then emptied through the same handle.
+  FileHandle take_emptied(std::string_view path) {
+    const FileHandle file = files.take_exclusively(path, here);
+    files.empty(file, here);
+    return file;
+  }
 
   testing::TemporaryFolder folder_{testing::TemporaryFolder::Enter::yes};
   const fs::path dir_{folder_.path()};
@@ -62,7 +68,7 @@ TEST_F(PosixFiles, NamesAreFoundWithoutRegardToLetterCase) {
   put("mAR.DAT", "third");
   EXPECT_EQ(resolve_case_blind("mar.DAT"), "MAR.DAT");
 
-  const FileHandle file = files.create_for_writing("sub/BULL.txt", here);
+  const FileHandle file = take_emptied("sub/BULL.txt");
   files.write(file, "new", here);
   files.close(file, here);
   EXPECT_EQ(get("Sub/Bull.TXT"), "new");
@@ -146,17 +152,15 @@ TEST_F(PosixFiles, FailureTextsForRefusedPaths) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(failure_text([&] { files.close(files.create_for_writing(c.path, here), here); }),
-              c.text);
+    EXPECT_EQ(failure_text([&] { files.close(take_emptied(c.path), here); }), c.text);
   }
   EXPECT_EQ(failure_text([&] {
-              const FileHandle file = files.create_for_writing("/dev/full", here);
+              const FileHandle file = take_emptied("/dev/full");
               files.write_line(file, "x", here);
               files.close(file, here);
             }),
             "Disk full");
-  EXPECT_EQ(failure_text([&] { files.create_for_writing(std::string(300, 'n'), here); }),
-            "Bad file name");
+  EXPECT_EQ(failure_text([&] { take_emptied(std::string(300, 'n')); }), "Bad file name");
 }
 
 // The cause names the file as it was given, not as it was found, with the
@@ -176,8 +180,8 @@ TEST_F(PosixFiles, FailuresCarryTheFileAsGivenAndTheSystemsReason) {
   const std::vector<Case> cases = {
       {"missing month file", [&] { files.open_for_reading("Mar.dat", here); }, "Mar.dat",
        Step::opening, ENOENT, ""},
-      {"missing folder", [&] { files.create_for_writing("nodir/today.txt", here); },
-       "nodir/today.txt", Step::opening, ENOENT, ""},
+      {"missing folder", [&] { take_emptied("nodir/today.txt"); }, "nodir/today.txt", Step::opening,
+       ENOENT, ""},
       {"a directory to append to",
        [&] { files.open_for_appending("adir", AppendMode::whole_lines, here); }, "adir",
        Step::opening, EISDIR, ""},
@@ -185,19 +189,19 @@ TEST_F(PosixFiles, FailuresCarryTheFileAsGivenAndTheSystemsReason) {
        "/dev/null", Step::opening, 0, "not a regular file"},
       {"a full disk at the close",
        [&] {
-         const FileHandle file = files.create_for_writing("/dev/full", here);
+         const FileHandle file = take_emptied("/dev/full");
          files.write(file, "x", here);
          files.close(file, here);
        },
        "/dev/full", Step::reading_or_writing, ENOSPC, ""},
       {"a full disk, found without regard to case",
        [&] {
-         const FileHandle file = files.create_for_writing("/DEV/FULL", here);
+         const FileHandle file = take_emptied("/DEV/FULL");
          files.write(file, std::string(2 * files.buffer_size(), 'x'), here);
        },
        "/DEV/FULL", Step::reading_or_writing, ENOSPC, ""},
-      {"a bad file name", [&] { files.create_for_writing("a*b.txt", here); }, "a*b.txt",
-       Step::opening, 0, "the character '*' is not allowed in a file name"},
+      {"a bad file name", [&] { take_emptied("a*b.txt"); }, "a*b.txt", Step::opening, 0,
+       "the character '*' is not allowed in a file name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -212,6 +216,45 @@ TEST_F(PosixFiles, FailuresCarryTheFileAsGivenAndTheSystemsReason) {
     }
     files.close_all(here);
   }
+}
+
+// The bulletin is held through the one handle that took it: emptied there,
+// written there, and told apart from whatever its name leads to later.
+TEST_F(PosixFiles, ATakenFileIsEmptiedThroughItsHandleAndKnowsWhetherItsNameStillLeadsToIt) {
+  put("Today.txt", std::string(5000, 'o'));
+  const FileHandle file = files.take_exclusively("TODAY.TXT", here);
+  EXPECT_EQ(get("Today.txt").size(), 5000u) << "taking changes nothing";
+  files.empty(file, here);
+  files.write(file, "new", here);
+  files.write_out(file, here);
+  EXPECT_EQ(get("Today.txt"), "new") << "written from the start, after the cut";
+  EXPECT_TRUE(files.names("TODAY.TXT", file));
+  ASSERT_EQ(link("Today.txt", "same.txt"), 0);
+  EXPECT_TRUE(files.names("same.txt", file)) << "another name of the same file";
+
+  put("foreign.txt", "foreign");
+  fs::rename("foreign.txt", "Today.txt");
+  EXPECT_FALSE(files.names("TODAY.TXT", file)) << "renamed over";
+  files.write(file, " and more", here);
+  files.write_out(file, here);
+  EXPECT_EQ(get("Today.txt"), "foreign");
+  EXPECT_EQ(get("same.txt"), "new and more");
+  fs::remove("same.txt");
+  EXPECT_FALSE(files.names("same.txt", file)) << "removed";
+  files.close(file, here);
+
+  // Emptied and closed with nothing written: nothing is left of the old bytes.
+  put("old.txt", "an earlier, longer bulletin");
+  const FileHandle unwritten = files.take_exclusively("old.txt", here);
+  files.empty(unwritten, here);
+  files.close(unwritten, here);
+  EXPECT_EQ(get("old.txt"), "");
+
+  // Nothing to cut on a device, and no failure either.
+  const FileHandle device = files.take_exclusively("/dev/null", here);
+  EXPECT_NO_THROW(files.empty(device, here));
+  EXPECT_TRUE(files.names("/dev/null", device));
+  files.close(device, here);
 }
 
 TEST_F(PosixFiles, AppendingTellsWhetherItCreatedTheFile) {

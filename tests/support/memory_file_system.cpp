@@ -13,6 +13,7 @@ std::optional<MemoryFileSystem::FailurePlan> MemoryFileSystem::count(Call call,
                                                                      Location where) {
   ++calls_;
   log.push_back({call, std::string(name), where});
+  if (on_call) on_call(log.back());
   for (auto plan = plans_.begin(); plan != plans_.end(); ++plan) {
     bool hit = false;
     if (plan->call_number) {
@@ -47,8 +48,8 @@ int MemoryFileSystem::error_number_for(std::string_view text) {
 
 void MemoryFileSystem::fail_with(std::string_view text, Call call, std::string_view name,
                                  Location where) const {
-  const bool opening = call == Call::open_for_reading || call == Call::create_for_writing ||
-                       call == Call::open_for_appending || call == Call::take_exclusively;
+  const bool opening = call == Call::open_for_reading || call == Call::open_for_appending ||
+                       call == Call::take_exclusively;
   throw Failure(text, where,
                 {std::string(name),
                  opening ? FailureCause::Step::opening : FailureCause::Step::reading_or_writing,
@@ -57,6 +58,32 @@ void MemoryFileSystem::fail_with(std::string_view text, Call call, std::string_v
 }
 
 MemoryFileSystem::Open& MemoryFileSystem::handle(FileHandle file) { return open_.at(file); }
+
+std::string& MemoryFileSystem::content_of(Open& open) {
+  return open.nameless ? *open.nameless : files.at(open.name);
+}
+
+void MemoryFileSystem::replace(const std::string& name, std::optional<std::string> content) {
+  std::shared_ptr<std::string> old;
+  for (auto& [file, open] : open_) {
+    if (open.name != name || open.nameless) continue;
+    if (!old) {
+      old = std::make_shared<std::string>(files.at(name));
+      nameless.push_back(old);
+    }
+    open.nameless = old;
+  }
+  if (content) {
+    files[name] = std::move(*content);
+  } else {
+    files.erase(name);
+  }
+}
+
+bool MemoryFileSystem::names(std::string_view path, FileHandle file) {
+  const Open& open = handle(file);
+  return !open.nameless && open.name == path && files.contains(open.name);
+}
 
 FileHandle MemoryFileSystem::open_for_reading(std::string_view name, Location where) {
   if (auto failing = count(Call::open_for_reading, name, where))
@@ -67,16 +94,12 @@ FileHandle MemoryFileSystem::open_for_reading(std::string_view name, Location wh
   return next_handle_++;
 }
 
-FileHandle MemoryFileSystem::create_for_writing(std::string_view path, Location where) {
-  if (auto failing = count(Call::create_for_writing, path, where)) {
-    fail_with(failing->text, Call::create_for_writing, path, where);
-  }
-  if (std::ranges::count(directories, path) > 0) {
-    fail_with("Path/File access error", Call::create_for_writing, path, where);
-  }
-  files[std::string(path)].clear();
-  open_[next_handle_] = {std::string(path), 0, std::nullopt};
-  return next_handle_++;
+void MemoryFileSystem::empty(FileHandle file, Location where) {
+  Open& open = handle(file);
+  if (auto failing = count(Call::empty, open.name, where))
+    fail_with(failing->text, Call::empty, open.name, where);
+  content_of(open).clear();
+  open.position = 0;
 }
 
 AppendingFile MemoryFileSystem::open_for_appending(std::string_view path, AppendMode mode,
@@ -122,7 +145,7 @@ std::size_t MemoryFileSystem::read(FileHandle file, std::span<char> into, Locati
   Open& open = handle(file);
   if (auto failing = count(Call::read, open.name, where))
     fail_with(failing->text, Call::read, open.name, where);
-  const std::string& content = files.at(open.name);
+  const std::string& content = content_of(open);
   const std::size_t got = std::min({into.size(), content.size() - open.position, read_block_limit});
   std::copy_n(content.data() + open.position, got, into.data());
   open.position += got;
@@ -144,7 +167,7 @@ void MemoryFileSystem::write(FileHandle file, std::span<const char> bytes, Locat
     data = data.substr(0, static_cast<std::size_t>(std::floor(static_cast<double>(data.size()) *
                                                               failing->written_share)));
   }
-  std::string& content = files.at(open.name);
+  std::string& content = content_of(open);
   const std::size_t over = std::min(data.size(), content.size() - open.position);
   content.replace(open.position, over, data);
   open.position += data.size();
@@ -171,7 +194,7 @@ void MemoryFileSystem::close(FileHandle file, Location where) {
 
 void MemoryFileSystem::undo_append(Open& open) {
   if (!open.undo) return;
-  std::string& content = files.at(open.name);
+  std::string& content = content_of(open);
   content.resize(open.undo->position);
   content += open.undo->replaced;
   open.position = open.undo->position;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,13 +15,15 @@ namespace anscbbs::testing {
 // fail one of them (the k-th call, or the first of a kind on a named file)
 // with a chosen failure text, and more than one with also_fail. A failure's
 // cause names the file and the errno that gives its text (error_number_for).
+// Another program's rename over a file or removal of it is replace: what is
+// open under the name keeps the old bytes, which no name reaches any more.
 class MemoryFileSystem final : public FileSystem {
  public:
   enum class Call {
     open_for_reading,
-    create_for_writing,
     open_for_appending,
     take_exclusively,
+    empty,
     read,
     write,
     sync,
@@ -72,6 +76,12 @@ class MemoryFileSystem final : public FileSystem {
   std::vector<std::string> directories;  // names that are directories
   std::size_t read_block_limit = 1 << 20;
   std::vector<Record> log;
+  // The bytes of each file that lost its name while open, in the order of
+  // the replace calls.
+  std::vector<std::shared_ptr<std::string>> nameless;
+  // Called with each call's record before the call does anything, for a test
+  // that acts between two calls of a run. names() is no call: it cannot fail.
+  std::function<void(const Record&)> on_call;
 
   // The planned failures replace any planned before; also_fail adds one. A
   // plan is used up by the failure it causes.
@@ -82,11 +92,15 @@ class MemoryFileSystem final : public FileSystem {
   void also_fail(FailurePlan plan) { plans_.push_back(std::move(plan)); }
   std::size_t calls() const { return calls_; }
   std::size_t open_count() const { return open_.size(); }
+  // Another file put under name (a rename over it), or with nothing the name
+  // removed; the files open under it keep the old bytes, nameless.
+  void replace(const std::string& name, std::optional<std::string> content);
 
   FileHandle open_for_reading(std::string_view name, Location where) override;
-  FileHandle create_for_writing(std::string_view path, Location where) override;
   AppendingFile open_for_appending(std::string_view path, AppendMode mode, Location where) override;
   FileHandle take_exclusively(std::string_view path, Location where) override;
+  void empty(FileHandle file, Location where) override;
+  bool names(std::string_view path, FileHandle file) override;
   std::size_t read(FileHandle file, std::span<char> into, Location where) override;
   void write(FileHandle file, std::span<const char> bytes, Location where) override;
   void sync(FileHandle file, Location where) override;
@@ -104,6 +118,8 @@ class MemoryFileSystem final : public FileSystem {
     std::size_t position;
     std::optional<Undo> undo;
     bool needs_line_end = false;  // a whole-lines append's first write puts CR LF in front
+    // The bytes, once another file has taken the name.
+    std::shared_ptr<std::string> nameless = {};
   };
   // The planned failure this call meets, if any.
   std::optional<FailurePlan> count(Call call, std::string_view name, Location where);
@@ -111,6 +127,7 @@ class MemoryFileSystem final : public FileSystem {
                               Location where) const;
   void undo_append(Open& open);
   Open& handle(FileHandle file);
+  std::string& content_of(Open& open);
 
   std::map<FileHandle, Open> open_;
   FileHandle next_handle_ = 3;
