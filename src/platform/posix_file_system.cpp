@@ -227,10 +227,16 @@ void PosixFileSystem::cut_behind_writes(FileHandle file, Location where) {
 }
 
 bool PosixFileSystem::names(std::string_view path, FileHandle file) {
-  struct stat held;
+  struct stat held, named;
   if (fstat(file, &held) != 0) return false;
-  // Found as the open found it; a path the program would not open names
-  // nothing it wrote.
+  // The path as given names it in almost every run; only a name that is not
+  // there as given is looked for as the open looks for it, and a path the
+  // program would not open names nothing it wrote.
+  const std::string given(path);
+  if (stat(given.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+      held.st_ino == named.st_ino) {
+    return true;
+  }
   int found = -1;
   try {
     found = open_walked(path, O_PATH, Names::case_blind, OpenWait::never);
@@ -238,7 +244,6 @@ bool PosixFileSystem::names(std::string_view path, FileHandle file) {
     return false;
   }
   if (found < 0) return false;
-  struct stat named;
   const bool same =
       fstat(found, &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
   ::close(found);

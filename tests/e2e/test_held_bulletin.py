@@ -185,11 +185,14 @@ class OneOpen(Bulletin):
             self.assertEqual(traced.returncode, 0, traced)
             with open(log) as f:
                 calls = f.read()
-        opens = list(re.finditer(r'^\d+ +(?:open|openat|openat2|creat)\(.*"out\.txt".* = (\d+)$',
-                                 calls, re.M))
+        # An O_PATH descriptor (the look at whether the name still leads to
+        # the file) does no I/O, and its close lets no record lock go.
+        opens = [m for m in re.finditer(
+            r'^\d+ +(?:open|openat|openat2|creat)\(.*"out\.txt"(.*) = (\d+)$', calls, re.M)
+            if "O_PATH" not in m.group(1)]
         self.assertEqual(len(opens), 1, calls)
         after = calls[opens[0].end():]
-        closes = re.findall(rf"^\d+ +close\({opens[0].group(1)}\)", after, re.M)
+        closes = re.findall(rf"^\d+ +close\({opens[0].group(2)}\)", after, re.M)
         self.assertEqual(len(closes), 1, calls)
         self.assertNotRegex(calls, r"(?m)^\d+ +truncate\(")
         self.assertEqual(self.folder.read("out.txt"), self.complete)
