@@ -242,7 +242,7 @@ void OccasionFileCheck::check_codes_of_the_form(std::string_view text) {
       break;
     }
   } else if (codes_ == CodeForm::ansi) {
-    if (const auto escape = text.find(''); escape != std::string_view::npos) {
+    if (const auto escape = text.find('\x1b'); escape != std::string_view::npos) {
       warning("escape byte (1Bh) in the text at column " + text_at(escape) +
               ": an ANSI terminal takes what follows for a control sequence, not for text");
     }
