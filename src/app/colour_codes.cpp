@@ -154,11 +154,24 @@ void ColourCodeRenderer::feed(std::string_view block, std::string& out) {
     held_.clear();
     block = joined;
   }
+  held_ = std::string(block.substr(show(block, false, out)));
+}
+
+void ColourCodeRenderer::finish(std::string& out) {
+  // What was held is shown as it is: a code it might have begun never came.
+  const std::string held = std::move(held_);
+  held_.clear();
+  show(held, true, out);
+  if (coloured_) out += terminal_sequence::reset_colours;
+  coloured_ = false;
+}
+
+std::size_t ColourCodeRenderer::show(std::string_view text, bool at_end, std::string& out) {
   std::size_t i = 0;
-  while (i < block.size()) {
-    const std::string_view rest = block.substr(i);
+  while (i < text.size()) {
+    const std::string_view rest = text.substr(i);
     const Reading reading = read(rest);
-    if (reading.kind == Reading::Kind::more_needed) break;
+    if (reading.kind == Reading::Kind::more_needed && !at_end) break;
     if (reading.kind == Reading::Kind::code) {
       if (reading.attribute) {
         attribute_ = reading.attribute;
@@ -174,7 +187,7 @@ void ColourCodeRenderer::feed(std::string_view block, std::string& out) {
       i += reading.length;
       continue;
     }
-    if (rest == "\r") break;
+    if (rest == "\r" && !at_end) break;
     const bool crlf = rest.starts_with("\r\n");
     if (crlf || rest.front() == '\n') {
       if (coloured_) out += terminal_sequence::reset_colours;
@@ -187,19 +200,7 @@ void ColourCodeRenderer::feed(std::string_view block, std::string& out) {
     out += rest.front();
     ++i;
   }
-  held_ = std::string(block.substr(i));
-}
-
-void ColourCodeRenderer::finish(std::string& out) {
-  // What was held is text: a code or a line end it might have begun never came.
-  const std::string held = std::move(held_);
-  held_.clear();
-  for (const char c : held) {
-    show_current(out);
-    out += c;
-  }
-  if (coloured_) out += terminal_sequence::reset_colours;
-  coloured_ = false;
+  return i;
 }
 
 }  // namespace anscbbs

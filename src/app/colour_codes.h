@@ -48,6 +48,9 @@ class ColourCodeRenderer {
   Reading read(std::string_view rest) const;
   unsigned char attribute_or_normal() const { return attribute_.value_or(0x07); }
   void show_current(std::string& out);
+  // Shows text up to the start of a code or a CR LF it cuts off, which
+  // at_end shows as text; returns the bytes shown.
+  std::size_t show(std::string_view text, bool at_end, std::string& out);
 
   Colours colours_;
   CodeForm form_;

@@ -98,5 +98,14 @@ TEST(CodeReaders, EachFormsOwnCodes) {
   }
 }
 
+TEST(CodeReaders, ACodeBegunAtTheEndIsTextAndItsLineEndStillEndsTheLine) {
+  const std::string light_cyan = "\x1b[0;40;96m";
+  const std::string reset = "\x1b[0m";
+  EXPECT_EQ(render(CodeForm::at_x, "@X0Bz@X\n"), light_cyan + "z@X" + reset + "\n");
+  EXPECT_EQ(render(CodeForm::at_x, "@X0Bz@X0\r\n"), light_cyan + "z@X0" + reset + "\n");
+  EXPECT_EQ(render(CodeForm::pipe, "|11z|1\r\n"), light_cyan + "z|1" + reset + "\n");
+  EXPECT_EQ(render(CodeForm::ansi, "\x1b[1;36mz\x1b[1\n"), light_cyan + "z\x1b[1" + reset + "\n");
+}
+
 }  // namespace
 }  // namespace anscbbs
