@@ -11,7 +11,7 @@ namespace anscbbs {
 enum class CodeForm {
   at_x,    // "@X" and two hexadecimal digits, background then foreground (PCBoard, IcyBoard)
   ansi,    // ECMA-48 SGR sequences, as every package shows an ANSI display file
-  pipe,    // "|00"-"|31" (Mystic, WWIV, ENiGMA, Synchronet, Talisman)
+  pipe,    // "|00"-"|31" (Mystic, WWIV, ENiGMA, Synchronet)
   ctrl_a,  // Synchronet's Ctrl-A attribute codes
   none,    // no codes: plain text
 };
