@@ -71,7 +71,7 @@ def crlf_join(*lines):
 
 def main(root, out):
     seeds = {"occasions": [], "line_cutting": [], "entry_rules": [], "command_tail": [],
-             "keys": []}
+             "keys": [], "code_forms": []}
     tests = os.path.join(root, "tests")
     examples = os.path.join(root, "examples")
 
@@ -131,6 +131,17 @@ def main(root, out):
             seeds["entry_rules"].append(struct.pack("<BH", n * 37 % 256, len(entry)) + entry + local)
     for lit in c_literals(test_source(tests, "piped_entry_test.cpp")):
         seeds["entry_rules"].append(struct.pack("<BH", 2, len(lit)) + lit + lit)
+
+    # Bulletin text for the forms of colour codes: the examples' lines and the
+    # forms' tests' literals, each after a block size.
+    for number, name in enumerate(MONTHS, 1):
+        with open(os.path.join(examples, name + ".dat"), "rb") as f:
+            seeds["code_forms"].append(bytes([number * 19 % 256]) + f.read()[:2000])
+    for test in ("code_forms_test.cpp", "code_readers_test.cpp", "colour_codes_test.cpp"):
+        path = test_source(tests, test)
+        if os.path.exists(path):
+            for n, lit in enumerate(c_literals(path)):
+                seeds["code_forms"].append(bytes([(0, 2, 5, 255)[n % 4]]) + lit)
 
     # Argument lists, each argument ended by 00h.
     argument_lists = [

@@ -38,11 +38,12 @@ std::string missing_file_problem(const std::string& name) {
          " missing.\" and writes no trailer";
 }
 
-void check_file(const std::string& name, WhenMissing when_missing, FileReader& files,
-                CharacterSet characters, std::ostream& out, std::ostream& errors, Tally& tally) {
+void check_file(const std::string& name, WhenMissing when_missing, const CheckSettings& settings,
+                FileReader& files, std::ostream& out, std::ostream& errors, Tally& tally) {
   // A terminal in UTF-8 shows the bytes 80h-FFh of a line as the characters
   // its callers see; any other keeps them quoted.
-  OccasionFileCheck check(month_of_file(name), false, quoted_high_bytes(characters));
+  OccasionFileCheck check(month_of_file(name), false, quoted_high_bytes(settings.characters),
+                          settings.codes);
   try {
     files.read(name, [&](std::string_view block) { check.feed(block); });
   } catch (const FileReadError& error) {
@@ -77,18 +78,19 @@ std::string summary(const Tally& tally) {
 }  // namespace
 
 CheckOutcome run_check_mode(std::span<const std::string> named_files, FileReader& files,
-                            std::ostream& out, std::ostream& errors, CharacterSet characters) {
+                            std::ostream& out, std::ostream& errors,
+                            const CheckSettings& settings) {
   Tally tally;
   if (named_files.empty()) {
     for (int month = 1; month <= 12; ++month) {
-      check_file(month_file_name(month), WhenMissing::stops_runs, files, characters, out, errors,
+      check_file(month_file_name(month), WhenMissing::stops_runs, settings, files, out, errors,
                  tally);
     }
-    check_file(std::string(local_file_name), WhenMissing::stops_runs, files, characters, out,
+    check_file(std::string(local_file_name), WhenMissing::stops_runs, settings, files, out,
                errors, tally);
   } else {
     for (const std::string& name : named_files) {
-      check_file(name, WhenMissing::unreadable, files, characters, out, errors, tally);
+      check_file(name, WhenMissing::unreadable, settings, files, out, errors, tally);
     }
   }
   out << summary(tally) << '\n';
@@ -99,7 +101,8 @@ CheckOutcome run_check_mode(std::span<const std::string> named_files, FileReader
 
 ExitStatus check_mode(const Invocation& invocation, Devices& devices) {
   switch (run_check_mode(*invocation.options.check, devices.file_reader(), devices.output(),
-                         devices.errors(), locale_character_set())) {
+                         devices.errors(),
+                         {locale_character_set(), bulletin_form(invocation.options).codes})) {
     case CheckOutcome::nothing_to_report:
       return ExitStatus::success;
     case CheckOutcome::problems_reported:

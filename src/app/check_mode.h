@@ -7,6 +7,7 @@
 #include "app/devices.h"
 #include "app/exit_status.h"
 #include "app/invocation.h"
+#include "bulletin/code_forms.h"
 #include "platform/character_set.h"
 #include "platform/file_reader.h"
 
@@ -21,10 +22,16 @@ enum class CheckOutcome { nothing_to_report, problems_reported, unreadable_file 
 // warning: message") on out, and a summary line ends them; a file that cannot
 // be read is a line "anscbbs: FILE: reason" on errors, and the other files
 // are still checked. With CharacterSet::utf8 the bytes 80h-FFh that the
-// messages quote are shown as their CP437 characters, otherwise as \xNN.
+// messages quote are shown as their CP437 characters, otherwise as \xNN. The
+// text is checked for the bulletin's form of colour codes too
+// (OccasionFileCheck); the encoding changes nothing checked.
+struct CheckSettings {
+  CharacterSet characters = CharacterSet::bytes;
+  CodeForm codes = CodeForm::at_x;
+};
 CheckOutcome run_check_mode(std::span<const std::string> named_files, FileReader& files,
                             std::ostream& out, std::ostream& errors,
-                            CharacterSet characters = CharacterSet::bytes);
+                            const CheckSettings& settings = {});
 
 // --check [FILE...]: run_check_mode on the devices' files and streams; exit
 // status 0 with nothing to report, 1 for problems, 2 for an unreadable file.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bulletin/code_forms.h"
 #include "bulletin/occasion_line_cutter.h"
 #include "platform/quoting.h"
 
@@ -31,6 +32,8 @@ std::optional<int> month_of_file(std::string_view path);
 
 // Checks one occasion file as it is fed, block by block, cutting it into
 // lines exactly as a run does. A month file's lines must also be of its month.
+// Text that the bulletin's form of colour codes reads as a code of its own,
+// and has no way to write as text, is warned of.
 class OccasionFileCheck {
  public:
   // after_entries: entry lines come before the first line fed, as they do
@@ -38,9 +41,11 @@ class OccasionFileCheck {
   // messages quote a line's bytes 80h-FFh as \xNN or keep them, for a reader
   // that shows them as CP437's characters; control bytes are always \xNN, so
   // that a line's bytes can neither break a message's line nor talk to the
-  // terminal.
+  // terminal. codes: the form the bulletin is written in, for the warnings
+  // of text that form would read as a code.
   explicit OccasionFileCheck(std::optional<int> month_file_month, bool after_entries = false,
-                             HighBytes high_bytes = HighBytes::escaped);
+                             HighBytes high_bytes = HighBytes::escaped,
+                             CodeForm codes = CodeForm::at_x);
 
   // The next block of the file.
   void feed(std::string_view block);
@@ -58,6 +63,7 @@ class OccasionFileCheck {
   void check_date(std::string_view line);
   void check_year_and_mark(std::string_view line);
   void check_text(std::string_view line);
+  void check_codes_of_the_form(std::string_view text);
   void error(std::string message) { report(OccasionProblem::Severity::error, std::move(message)); }
   void warning(std::string message) {
     report(OccasionProblem::Severity::warning, std::move(message));
@@ -71,6 +77,7 @@ class OccasionFileCheck {
 
   std::optional<int> month_;
   HighBytes high_bytes_;
+  CodeForm codes_;
   OccasionLineCutter cutter_;
   std::vector<OccasionProblem> problems_;
   std::size_t line_number_ = 0;  // of the line being checked
