@@ -61,7 +61,7 @@ void check_file(const std::string& name, WhenMissing when_missing, const CheckSe
   for (const OccasionProblem& problem : check.problems()) {
     const bool warning = problem.severity == OccasionProblem::Severity::warning;
     out << shown_name(name) << ':' << problem.line << ": " << (warning ? "warning: " : "")
-        << terminal_text(problem.message, characters) << '\n';
+        << terminal_text(problem.message, settings.characters) << '\n';
     ++(warning ? tally.warnings : tally.errors);
   }
 }
@@ -86,8 +86,8 @@ CheckOutcome run_check_mode(std::span<const std::string> named_files, FileReader
       check_file(month_file_name(month), WhenMissing::stops_runs, settings, files, out, errors,
                  tally);
     }
-    check_file(std::string(local_file_name), WhenMissing::stops_runs, settings, files, out,
-               errors, tally);
+    check_file(std::string(local_file_name), WhenMissing::stops_runs, settings, files, out, errors,
+               tally);
   } else {
     for (const std::string& name : named_files) {
       check_file(name, WhenMissing::unreadable, settings, files, out, errors, tally);

@@ -86,11 +86,6 @@ ProgramOptions parse_program_options(std::span<const std::string_view> arguments
     } else if (is_long(word, "--check")) {
       refuse_value(word, "--check");
       options.check.emplace();
-      // The words after it are its files, whatever they hold, as the words
-      // after the output file are the BBS command's; a "--" of habit right
-      // after it ends the options as anywhere.
-      if (words.more() && words.peek() == "--") words.take();
-      break;
     } else if (is_long(word, "--show")) {
       const std::string_view file = words.value_of(word, "--show", "a file name");
       if (file.empty()) throw OptionError("option '--show' needs a file name");

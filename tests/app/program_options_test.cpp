@@ -98,9 +98,9 @@ TEST(ProgramOptions, TakesTheGnuForms) {
       {.arguments = {"--check", "Mar.dat", "-x", "--", "my file.dat"},
        .check = Words{"Mar.dat", "-x", "--", "my file.dat"}},
       {.arguments = {"--check", "--", "-odd.dat"}, .check = Words{"-odd.dat"}},
-      // Every word after --check is a file, the first one too.
-      {.arguments = {"--check", "-x", "-h"}, .check = Words{"-x", "-h"}},
-      {.arguments = {"--check", "--show=a.txt", "--"}, .check = Words{"--show=a.txt", "--"}},
+      // Options go on after --check up to its first file; from there on every
+      // word is a file.
+      {.arguments = {"--check", "--", "-x", "-h"}, .check = Words{"-x", "-h"}},
       {.arguments = {"--check", "--", "--", "-V"}, .check = Words{"--", "-V"}},
       {.arguments = {"-C", "/srv/bbs", "--check", "local.dat"},
        .directories = {"/srv/bbs"},
@@ -206,7 +206,7 @@ TEST(ProgramOptions, RefusesBadArgumentsWithExactMessages) {
       {{"--help=yes"}, "option '--help' takes no value"},
       {{"--version=2"}, "option '--version' takes no value"},
       {{"--check=Mar.dat"}, "option '--check' takes no value"},
-      {{"--show=a.txt", "--check"}, "options '--show' and '--check' do not go together"},
+      {{"--check", "--show=a.txt"}, "options '--show' and '--check' do not go together"},
       {{"--show", "a.txt", "--check"}, "options '--show' and '--check' do not go together"},
   };
   for (const Case& c : refused) {
@@ -244,6 +244,8 @@ TEST(ProgramOptions, CodesAndEncodingChooseTheBulletinsForm) {
   }
   EXPECT_EQ(parse(std::vector<std::string_view>{"--codes=none", "--check", "a.dat"}).codes,
             CodeForm::none);
+  EXPECT_EQ(parse(std::vector<std::string_view>{"--check", "--codes=pipe", "a.dat"}).codes,
+            CodeForm::pipe);
 
   const Case refused[] = {
       {{"--codes=ANSI", "out"}, {}, "invalid form of colour codes 'ANSI'"},

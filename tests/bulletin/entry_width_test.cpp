@@ -19,7 +19,7 @@ std::string too_wide(std::size_t columns) {
 }
 
 std::vector<std::string> warnings(std::string_view bytes, CodeForm codes = CodeForm::at_x) {
-  OccasionFileCheck check(std::nullopt, false, codes);
+  OccasionFileCheck check(std::nullopt, false, HighBytes::escaped, codes);
   check.feed(bytes);
   check.finish();
   std::vector<std::string> messages;

@@ -149,7 +149,12 @@ class PipedCharactersTest(unittest.TestCase):
                 folder.write("local.dat", b"")
                 result = screen.run_piped(["add"], folder.path, stdin=stdin, env=UTF8)
                 self.assertEqual(result.returncode, 0, result.stderr)
-                self.assertEqual(result.stderr, b"")
+                # Nothing is left out; a line too wide for the callers'
+                # screens is only noted, as any typed one is.
+                width_note = b"anscbbs: local.dat: the line added: its line in the bulletin is "
+                for line in result.stderr.splitlines():
+                    self.assertTrue(line.startswith(width_note), result.stderr)
+                self.assertEqual(bool(result.stderr), len(stored) > 70, result.stderr)
                 self.assertEqual(folder.read("local.dat"), stored + b"\r\n")
 
     def test_a_character_cp437_lacks_is_left_out_and_told(self):

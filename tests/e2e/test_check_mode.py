@@ -111,17 +111,19 @@ class CheckModeTest(unittest.TestCase):
             "2 files checked, 3 files unreadable: 1 error, 0 warnings",
         ])
 
-    def test_every_word_after_check_is_a_file(self):
+    def test_options_go_on_after_check_up_to_its_first_file(self):
         folder = screen.TempFolder(self)
         folder.write("-x", crlf("x"))
         folder.write("-h", crlf("B0101     a"))
         problem = ("-x:1: kind letter 'x' in column 1 is neither B nor S: the line gives no "
                    "bulletin line")
-        summary = "1 file checked: 1 error, 0 warnings"
         cases = [
-            ("a first file that begins with -", ["-x"], [problem, summary]),
-            ("after --", ["--", "-x"], [problem, summary]),
-            ("the help option's name", ["-h"], ["1 file checked: no problems"]),
+            ("a first file that begins with - after --", ["--", "-x"],
+             [problem, "1 file checked: 1 error, 0 warnings"]),
+            ("a word that begins with - after the first file", ["--", "-x", "-h"],
+             [problem, "2 files checked: 1 error, 0 warnings"]),
+            ("an option before the files", ["--codes=pipe", "--", "-h"],
+             ["1 file checked: no problems"]),
         ]
         for name, words, out in cases:
             with self.subTest(name):
@@ -129,9 +131,9 @@ class CheckModeTest(unittest.TestCase):
                 self.assertEqual(result.stderr, b"")
                 self.assertEqual(result.stdout.decode().splitlines(), out)
                 self.assertEqual(result.returncode, 1 if problem in out else 0)
-        result = self.check(folder, "-V")
+        result = self.check(folder, "-x")
         self.assertEqual(result.returncode, 2)
-        self.assertEqual(result.stderr, b"anscbbs: -V: No such file or directory\n")
+        self.assertIn(b"unknown option '-x'", result.stderr)
 
     def test_named_month_file_in_another_folder(self):
         folder = screen.TempFolder(self)
