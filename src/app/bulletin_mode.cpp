@@ -12,9 +12,9 @@
 namespace anscbbs {
 
 WorkResult bulletin_work(const BulletinCommand& command, const RunDay& day, OpenFiles& files,
-                         Console& console, Keyboard& keyboard) {
+                         Console& console, Keyboard& keyboard, BulletinForm form) {
   const RunOutcome outcome =
-      run_bulletin(command, day, location::bulletin_run, files, console, keyboard);
+      run_bulletin(command, day, location::bulletin_run, files, console, keyboard, form);
   WorkResult result;
   if (outcome.ending == RunOutcome::Ending::data_file_failure) {
     result.status = ExitStatus::failure;
@@ -25,6 +25,7 @@ WorkResult bulletin_work(const BulletinCommand& command, const RunDay& day, Open
 
 ExitStatus bulletin_mode(const Invocation& invocation, Devices& devices) {
   const BulletinCommand command = split_command_tail(invocation.tail);
+  const BulletinForm form = bulletin_form(invocation.options);
   if (const auto occasion_file = occasion_file_named_by(command.output_path)) {
     tell_error(devices.errors(), "refusing to write the bulletin into the occasion file " +
                                      quoted(*occasion_file) + ": it would be emptied");
@@ -39,7 +40,7 @@ ExitStatus bulletin_mode(const Invocation& invocation, Devices& devices) {
     return ExitStatus::failure;
   }
   return run_to_the_end(devices, [&](Console& console, Keyboard& keyboard, OpenFiles& files) {
-    return bulletin_work(command, *day, files, console, keyboard);
+    return bulletin_work(command, *day, files, console, keyboard, form);
   });
 }
 

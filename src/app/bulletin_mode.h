@@ -10,9 +10,9 @@
 namespace anscbbs {
 
 // A bulletin run's work on the console: the run, and the data-file failure
-// report's reason for its ending.
+// report's reason for its ending; the bulletin in the given form.
 WorkResult bulletin_work(const BulletinCommand& command, const RunDay& day, OpenFiles& files,
-                         Console& console, Keyboard& keyboard);
+                         Console& console, Keyboard& keyboard, BulletinForm form = {});
 
 // The bulletin run: an output file that names an occasion file, or a clock
 // outside the years 1 to 9999, is refused before the screen or any file is

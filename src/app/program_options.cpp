@@ -51,7 +51,25 @@ void refuse_value(std::string_view word, std::string_view name) {
   if (word != name) throw OptionError("option " + quoted(name) + " takes no value");
 }
 
+// "a, b or c" of the names in a table of them.
+template <typename Names>
+std::string choices(const Names& names) {
+  std::string list;
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    if (i > 0) list += i + 1 == std::size(names) ? " or " : ", ";
+    list += names[i].name;
+  }
+  return list;
+}
+
 }  // namespace
+
+BulletinForm bulletin_form(const ProgramOptions& options) {
+  BulletinForm form;
+  if (options.codes) form.codes = *options.codes;
+  if (options.encoding) form.encoding = *options.encoding;
+  return form;
+}
 
 ProgramOptions parse_program_options(std::span<const std::string_view> arguments, Date today) {
   ProgramOptions options;
@@ -79,6 +97,20 @@ ProgramOptions parse_program_options(std::span<const std::string_view> arguments
         throw OptionError("invalid date " + quoted(value) +
                           ": expected YYYY-MM-DD, today, tomorrow, yesterday, +N or -N days, "
                           "a real day of the years 0001 to 9999");
+      }
+    } else if (is_long(word, "--codes")) {
+      const std::string_view name = words.value_of(word, "--codes", "a form of colour codes");
+      options.codes = code_form_named(name);
+      if (!options.codes) {
+        throw OptionError("invalid form of colour codes " + quoted(name) + ": expected " +
+                          choices(code_form_names));
+      }
+    } else if (is_long(word, "--encoding")) {
+      const std::string_view name = words.value_of(word, "--encoding", "an encoding");
+      options.encoding = text_encoding_named(name);
+      if (!options.encoding) {
+        throw OptionError("invalid encoding " + quoted(name) + ": expected " +
+                          choices(text_encoding_names));
       }
     } else if (is_short(word, "-C") || is_long(word, "--directory")) {
       const std::string_view name = word.starts_with("--") ? "--directory" : "-C";

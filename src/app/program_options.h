@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bulletin/calendar.h"
+#include "bulletin/code_forms.h"
 
 namespace anscbbs {
 
@@ -20,6 +21,8 @@ struct ProgramOptions {
   // --check [FILE...]: the files named after it, none for the folder's own.
   std::optional<std::vector<std::string>> check;
   std::vector<std::string> directories;  // -C DIR, each entered in turn before anything else
+  std::optional<CodeForm> codes;         // --codes NAME: the bulletin's colour codes
+  std::optional<TextEncoding> encoding;  // --encoding NAME: the bulletin's character set
   std::string command_line;              // the remaining words joined with single blanks
 };
 
@@ -34,6 +37,9 @@ class OptionError : public std::runtime_error {
 // one of the other words. An option's value is the rest of its word after
 // "=" (-CDIR for -C) or else the next word, whatever it holds. A relative
 // --date ("tomorrow", "+3") counts from today.
+// The form the options choose, the "@X" codes in CP437 where they are silent.
+BulletinForm bulletin_form(const ProgramOptions& options);
+
 ProgramOptions parse_program_options(std::span<const std::string_view> arguments, Date today);
 
 }  // namespace anscbbs

@@ -35,8 +35,8 @@ constexpr std::array<Pass, 2> passes = {
 class BulletinRun {
  public:
   BulletinRun(const BulletinCommand& command, const RunDay& day, const RunLocations& at,
-              OpenFiles& files)
-      : command_(command), day_(day), at_(at), files_(files) {}
+              OpenFiles& files, BulletinForm form)
+      : command_(command), day_(day), at_(at), files_(files), translator_(form) {}
 
   // Two runs into one bulletin file (a timer and a hand-started run, two
   // nodes on one folder) would interleave their steps: the second waits here
@@ -48,7 +48,7 @@ class BulletinRun {
   void write_header() {
     const FileHandle file = files_.create_for_writing(command_.output_path, at_.header_create);
     for (const std::string& line : header_block(day_.header)) {
-      files_.write_line(file, line, at_.header_write);
+      files_.write_line(file, in_form(line), at_.header_write);
     }
     files_.close(file, at_.header_close);
   }
@@ -99,12 +99,17 @@ class BulletinRun {
         files_.open_for_appending(command_.output_path, AppendMode::plain, at_.entries_open).handle;
     if (pass.local_section && !selected.empty()) {
       files_.write_line(file, " ", at_.entries_write);
-      files_.write_line(file, local_section_heading, at_.entries_write);
+      files_.write_line(file, in_form(local_section_heading), at_.entries_write);
     }
     std::string entry;
     for (const std::string_view line : selected) {
       entry.clear();
       if (!append_entry_line(line, entry)) continue;
+      if (!translator_.unchanged()) {
+        translated_.clear();
+        translator_.append(entry, translated_);
+        entry.swap(translated_);
+      }
       entry += "\r\n";
       files_.write(file, entry, at_.entries_write);
     }
@@ -114,10 +119,24 @@ class BulletinRun {
   void append_trailer() {
     const FileHandle file =
         files_.open_for_appending(command_.output_path, AppendMode::plain, at_.trailer_open).handle;
-    for (const std::string& line : trailer(command_.bbs_command_line)) {
-      files_.write_line(file, line, at_.trailer_write);
+    const std::vector<std::string> lines = trailer(command_.bbs_command_line);
+    for (const std::string& line : lines) {
+      files_.write_line(file, in_form(line, &line == &lines.back()), at_.trailer_write);
     }
     files_.close(file, at_.trailer_close);
+  }
+
+  // A line in the bulletin's form (the file's last line with the form's
+  // file end): the line itself for the "@X" form.
+  std::string_view in_form(std::string_view line, bool last_line = false) {
+    if (translator_.unchanged()) return line;
+    translated_.clear();
+    if (last_line) {
+      translator_.append_last_line(line, translated_);
+    } else {
+      translator_.append(line, translated_);
+    }
+    return translated_;
   }
 
   const BulletinCommand& command_;
@@ -126,14 +145,16 @@ class BulletinRun {
   OpenFiles& files_;
   std::string current_occasion_file_;
   FileHandle bulletin_ = -1;
+  BulletinTranslator translator_;
+  std::string translated_;
 };
 
 }  // namespace
 
 RunOutcome run_bulletin(const BulletinCommand& command, const RunDay& day,
                         const RunLocations& locations, OpenFiles& files, Console& console,
-                        Keyboard& keyboard) {
-  BulletinRun run(command, day, locations, files);
+                        Keyboard& keyboard, BulletinForm form) {
+  BulletinRun run(command, day, locations, files, form);
   run.take_bulletin();
   run.write_header();
   // The failure trap: armed from here to the end of the run.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bulletin/calendar.h"
+#include "bulletin/code_forms.h"
 #include "bulletin/command_tail.h"
 #include "platform/console.h"
 #include "platform/failure.h"
@@ -30,9 +31,10 @@ struct RunLocations {
 // alone, the header, a pass over the month file and one over the local file,
 // each appending today's entry lines, then the trailer, and the bulletin let go. Failures before
 // the first pass are thrown; every later one ends in the data-file failure report, and only a
-// failure of that report is thrown.
+// failure of that report is thrown. Every line is written in the given form
+// (BulletinTranslator).
 RunOutcome run_bulletin(const BulletinCommand& command, const RunDay& day,
                         const RunLocations& locations, OpenFiles& files, Console& console,
-                        Keyboard& keyboard);
+                        Keyboard& keyboard, BulletinForm form = {});
 
 }  // namespace anscbbs
