@@ -18,14 +18,78 @@ _CHANNELS = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}
 
 
 class Picture:
-    def __init__(self, width, height, rows):
+    """A decoded picture: its scanlines with their filters undone, and how
+    their samples give each pixel's colour."""
+
+    def __init__(self, width, height, depth, colour_type, palette, lines):
         self.width = width
         self.height = height
-        # One tuple of (red, green, blue) per pixel, row by row.
-        self.rows = rows
+        self.depth = depth
+        self.colour_type = colour_type
+        self.palette = palette
+        self.lines = lines
+
+    def row(self, y):
+        """The colours of row y, as (red, green, blue) tuples."""
+        channels = _CHANNELS[self.colour_type]
+        samples = _samples(self.lines[y], self.depth, self.width * channels)
+        if self.colour_type == 3:
+            return [self.palette[index] for index in samples]
+        if self.colour_type in (0, 4):
+            top = (1 << self.depth) - 1
+            return [(grey * 255 // top,) * 3 for grey in samples[::channels]]
+        return [tuple(samples[i:i + 3]) for i in range(0, len(samples), channels)]
 
     def pixel(self, x, y):
-        return self.rows[y][x]
+        return self.row(y)[x]
+
+    def colours(self):
+        """Every colour the picture shows."""
+        return {colour for y in range(self.height) for colour in self.row(y)}
+
+
+def _palette_lines(picture, canonical):
+    """The picture's scanlines with each palette index replaced by the
+    number canonical gives its colour, so that the lines of two pictures
+    with the same colours in other palette slots compare equal; nothing
+    when the picture is not a palette picture or the numbers do not fit."""
+    depth = picture.depth
+    if picture.colour_type != 3 or depth > 8 or len(canonical) > (1 << depth):
+        return None
+    per_byte, mask = 8 // depth, (1 << depth) - 1
+    slots = [canonical.get(colour, 0) for colour in picture.palette]
+    slots += [0] * ((1 << depth) - len(slots))
+    table = bytearray(256)
+    for byte in range(256):
+        packed = 0
+        for field in range(per_byte):
+            shift = 8 - depth * (field + 1)
+            packed |= slots[(byte >> shift) & mask] << shift
+        table[byte] = packed
+    table = bytes(table)
+    return [line.translate(table) for line in picture.lines]
+
+
+def first_difference(one, other):
+    """The first pixel (x, y), row by row, whose colour differs between the
+    two pictures of one size; nothing when every pixel agrees."""
+    if (one.width, one.height) != (other.width, other.height):
+        raise ValueError("pictures of different sizes")
+    colours = {}
+    for picture in (one, other):
+        for colour in picture.palette or []:
+            colours.setdefault(colour, len(colours))
+    quick = [_palette_lines(picture, colours) for picture in (one, other)]
+    for y in range(one.height):
+        # Equal translated lines are equal pixels; a row that differs there
+        # (padding bits included) is compared pixel by pixel.
+        if quick[0] is not None and quick[1] is not None and quick[0][y] == quick[1][y]:
+            continue
+        row, other_row = one.row(y), other.row(y)
+        for x in range(one.width):
+            if row[x] != other_row[x]:
+                return x, y
+    return None
 
 
 def _chunks(data):
@@ -58,8 +122,13 @@ def _unfilter(raw, height, stride, step):
     """The scanlines' bytes with each line's filter (PNG's five) undone."""
     lines, previous, at = [], bytearray(stride), 0
     for _ in range(height):
-        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
+        kind, line = raw[at], raw[at + 1:at + 1 + stride]
         at += 1 + stride
+        if kind == 0:
+            lines.append(line)
+            previous = line
+            continue
+        line = bytearray(line)
         for i in range(stride):
             left = line[i - step] if i >= step else 0
             up = previous[i]
@@ -74,6 +143,7 @@ def _unfilter(raw, height, stride, step):
                 line[i] = (line[i] + _paeth(left, up, up_left)) & 0xFF
             elif kind != 0:
                 raise ValueError(f"unknown filter type {kind}")
+        line = bytes(line)
         lines.append(line)
         previous = line
     return lines
@@ -110,19 +180,7 @@ def decode(data):
     bits = depth * channels
     stride, step = (width * bits + 7) // 8, max(1, bits // 8)
     lines = _unfilter(zlib.decompress(b"".join(compressed)), height, stride, step)
-    top = (1 << depth) - 1
-    rows = []
-    for line in lines:
-        samples = _samples(line, depth, width * channels)
-        if colour_type == 3:
-            rows.append(tuple(palette[index] for index in samples))
-        elif colour_type in (0, 4):
-            grey = samples[::channels]
-            rows.append(tuple((g * 255 // top,) * 3 for g in grey))
-        else:
-            rows.append(tuple(tuple(samples[i:i + 3])
-                              for i in range(0, len(samples), channels)))
-    return Picture(width, height, rows)
+    return Picture(width, height, depth, colour_type, palette, lines)
 
 
 def read(path):
