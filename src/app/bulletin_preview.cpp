@@ -9,15 +9,19 @@
 #include "platform/colours_on_signal.h"
 #include "platform/quoting.h"
 #include "platform/terminal_text.h"
+#include "platform/utf8_reader.h"
 
 namespace anscbbs {
 
 void show_bulletin(const std::string& path, TerminalAbilities abilities, FileReader& reader,
-                   const std::function<void(std::string_view)>& write) {
+                   const std::function<void(std::string_view)>& write, BulletinForm form) {
   // Block by block, so that any size (or /dev/zero) takes the same memory.
   const Colours colours = abilities.colour ? Colours::shown : Colours::left_out;
   const terminal_mode::ColoursResetOnSignal guard(colours == Colours::shown);
-  ColourCodeRenderer renderer(colours);
+  ColourCodeRenderer renderer(colours, form.codes);
+  const bool utf8 = form.encoding == TextEncoding::utf8;
+  Utf8ToCp437 decoder;
+  std::string decoded;  // a block of a UTF-8 file, in CP437
   std::string shown;
   std::string written;  // shown, in the terminal's character set
   const CharacterSet characters = locale_character_set();
@@ -36,6 +40,11 @@ void show_bulletin(const std::string& path, TerminalAbilities abilities, FileRea
   try {
     reader.read(path, [&](std::string_view block) {
       shown.clear();
+      if (utf8) {
+        decoded.clear();
+        decoder.feed(block, decoded);
+        block = decoded;
+      }
       renderer.feed(block, shown);
       write_or_fail();
     });
@@ -56,6 +65,11 @@ void show_bulletin(const std::string& path, TerminalAbilities abilities, FileRea
         std::string(opened ? "cannot read " : "cannot open ") + quoted(path) + ": " + error.what());
   }
   shown.clear();
+  if (utf8) {
+    decoded.clear();
+    decoder.finish(decoded);
+    renderer.feed(decoded, shown);
+  }
   renderer.finish(shown);
   write_or_fail();
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "bulletin/code_forms.h"
 #include "platform/file_reader.h"
 #include "platform/terminal_abilities.h"
 
@@ -24,12 +25,13 @@ class PreviewError : public std::runtime_error {
   Kind kind_;
 };
 
-// Shows the file at path, read through reader, with its colour codes turned
-// into colours (ColourCodeRenderer), in colour only when the terminal shows
-// colour, and its CP437 text in the terminal's character set, handed to write
-// (which throws std::system_error). The screen is not cleared; a read that
-// fails part way still resets the colours. Throws PreviewError.
+// Shows the file at path, read through reader, with the colour codes of the
+// form turned into colours (ColourCodeRenderer), in colour only when the
+// terminal shows colour, and its text (CP437, or UTF-8 turned back into
+// CP437) in the terminal's character set, handed to write (which throws
+// std::system_error). The screen is not cleared; a read that fails part way
+// still resets the colours. Throws PreviewError.
 void show_bulletin(const std::string& path, TerminalAbilities abilities, FileReader& reader,
-                   const std::function<void(std::string_view)>& write);
+                   const std::function<void(std::string_view)>& write, BulletinForm form = {});
 
 }  // namespace anscbbs

@@ -7,8 +7,10 @@ namespace anscbbs {
 
 ExitStatus show_mode(const Invocation& invocation, Devices& devices) {
   try {
-    show_bulletin(*invocation.options.show, devices.terminal(), devices.any_file_reader(),
-                  [&](std::string_view text) { devices.write_output(text); });
+    show_bulletin(
+        *invocation.options.show, devices.terminal(), devices.any_file_reader(),
+        [&](std::string_view text) { devices.write_output(text); },
+        bulletin_form(invocation.options));
     return ExitStatus::success;
   } catch (const PreviewError& error) {
     tell_error(devices.errors(), error.what());

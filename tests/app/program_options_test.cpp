@@ -216,6 +216,54 @@ TEST(ProgramOptions, RefusesBadArgumentsWithExactMessages) {
   }
 }
 
+TEST(ProgramOptions, CodesAndEncodingChooseTheBulletinsForm) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    BulletinForm form;
+    std::string command_line;
+  };
+  const Case accepted[] = {
+      {{"out", "--codes=ansi"}, {}, "out --codes=ansi"},
+      {{"--codes=ansi", "out"}, {CodeForm::ansi}, "out"},
+      {{"--codes", "pipe", "--encoding", "utf-8", "out"},
+       {CodeForm::pipe, TextEncoding::utf8},
+       "out"},
+      {{"--encoding=cp437", "--codes=ctrl-a", "out"}, {CodeForm::ctrl_a}, "out"},
+      {{"--codes=pipe", "--codes=none", "out"}, {CodeForm::none}, "out"},
+      {{"--codes=at-x", "--show", "b.txt"}, {}, ""},
+  };
+  for (const Case& c : accepted) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const ProgramOptions options = parse(c.arguments);
+    EXPECT_EQ(bulletin_form(options), c.form);
+    EXPECT_EQ(options.command_line, c.command_line);
+  }
+  EXPECT_EQ(parse(std::vector<std::string_view>{"--codes=none", "--check", "a.dat"}).codes,
+            CodeForm::none);
+
+  const Case refused[] = {
+      {{"--codes=ANSI", "out"}, {}, "invalid form of colour codes 'ANSI'"},
+      {{"--codes=", "out"}, {}, "invalid form of colour codes ''"},
+      {{"--codes"}, {}, "option '--codes' needs a form of colour codes"},
+      {{"--encoding=utf8", "out"}, {}, "invalid encoding 'utf8': expected cp437 or utf-8"},
+      {{"--encoding"}, {}, "option '--encoding' needs an encoding"},
+      {{"--codesx=ansi"}, {}, "unknown option '--codesx=ansi'"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    try {
+      parse(c.arguments);
+      ADD_FAILURE() << "accepted";
+    } catch (const OptionError& error) {
+      const std::string message = error.what();
+      EXPECT_TRUE(message.starts_with(c.command_line)) << message;
+      if (c.command_line.starts_with("invalid form")) {
+        EXPECT_TRUE(message.ends_with(": expected at-x, ansi, pipe, ctrl-a or none")) << message;
+      }
+    }
+  }
+}
+
 TEST(ProgramOptions, ParsesRealDaysOfTheWholeRange) {
   EXPECT_EQ(parse_iso_date("2000-02-29"), (Date{2000, 2, 29}));
   EXPECT_EQ(parse_iso_date("0001-01-01"), (Date{1, 1, 1}));

@@ -1,0 +1,244 @@
+#include "bulletin/code_forms.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace anscbbs {
+namespace {
+
+// The attribute byte of the PC text screen: background in the high four
+// bits, foreground in the low four, the colours numbered 0 black, 1 blue,
+// 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 light grey, and 8-F the same
+// colours bright (a bright background blinks where the screen blinks).
+constexpr const char* pc_colour_names[8] = {"black", "blue",    "green", "cyan",
+                                            "red",   "magenta", "brown", "grey"};
+
+// ECMA-48 (and the ANSI.SYS table every ANSI display file is drawn for):
+// SGR 30-37 foreground, 40-47 background, in the order black, red, green,
+// yellow (the PC's brown), blue, magenta, cyan, white; SGR 1 bold makes the
+// PC's bright foreground, SGR 5 blink its bright background.
+const std::map<std::string, int> sgr_colour = {
+    {"black", 0}, {"red", 1},     {"green", 2}, {"brown", 3},
+    {"blue", 4},  {"magenta", 5}, {"cyan", 6},  {"grey", 7},
+};
+
+// Synchronet's Ctrl-A codes (wiki.synchro.net, "Attribute (Ctrl-A) Codes";
+// the Synchronet quick reference "Color Codes"): foreground letters K R G Y B
+// M C W, background digits 0 black 1 red 2 green 3 yellow 4 blue 5 magenta
+// 6 cyan 7 white, H high intensity, I blink, N normal, A an actual Ctrl-A.
+const std::map<std::string, std::pair<char, char>> ctrl_a_colour = {
+    {"black", {'K', '0'}}, {"red", {'R', '1'}},     {"green", {'G', '2'}}, {"brown", {'Y', '3'}},
+    {"blue", {'B', '4'}},  {"magenta", {'M', '5'}}, {"cyan", {'C', '6'}},  {"grey", {'W', '7'}},
+};
+
+std::string expected_ansi(int background, int foreground) {
+  std::string sgr = "\x1b[0;";
+  if (foreground >= 8) sgr += "1;";
+  if (background >= 8) sgr += "5;";
+  sgr += std::to_string(30 + sgr_colour.at(pc_colour_names[foreground % 8])) + ";";
+  sgr += std::to_string(40 + sgr_colour.at(pc_colour_names[background % 8])) + "m";
+  return sgr;
+}
+
+// Renegade-style pipe codes as Mystic's "Display Codes" (wiki.mysticbbs.com,
+// Text Color codes) and ENiGMA½'s "Colour Codes" document them: |00-|15 the
+// sixteen foregrounds in the PC's order, |16-|23 the eight backgrounds, and
+// |24-|31 the bright ("blinking" or "iCE") backgrounds.
+std::string expected_pipe(int background, int foreground) {
+  char codes[32];
+  std::snprintf(codes, sizeof codes, "|%02d|%02d", foreground, 16 + background);
+  return codes;
+}
+
+std::string expected_ctrl_a(int background, int foreground) {
+  const char letter = ctrl_a_colour.at(pc_colour_names[foreground % 8]).first;
+  const char digit = ctrl_a_colour.at(pc_colour_names[background % 8]).second;
+  std::string codes = "\x01N\x01";
+  codes += letter;
+  if (foreground >= 8) codes += "\x01H";
+  codes += '\x01';
+  codes += digit;
+  if (background >= 8) codes += "\x01I";
+  return codes;
+}
+
+std::string at_x(int background, int foreground) {
+  char code[32];
+  std::snprintf(code, sizeof code, "@X%X%X", background, foreground);
+  return code;
+}
+
+std::string translated(BulletinForm form, std::string_view text) {
+  std::string out;
+  BulletinTranslator(form).append(text, out);
+  return out;
+}
+
+TEST(CodeForms, EveryAttributeCodeInEveryForm) {
+  for (int background = 0; background < 16; ++background) {
+    for (int foreground = 0; foreground < 16; ++foreground) {
+      const std::string code = at_x(background, foreground);
+      SCOPED_TRACE(code);
+      EXPECT_EQ(translated({CodeForm::at_x}, code), code);
+      EXPECT_EQ(translated({CodeForm::ansi}, code), expected_ansi(background, foreground));
+      EXPECT_EQ(translated({CodeForm::pipe}, code), expected_pipe(background, foreground));
+      EXPECT_EQ(translated({CodeForm::ctrl_a}, code), expected_ctrl_a(background, foreground));
+      EXPECT_EQ(translated({CodeForm::none}, code), "");
+    }
+  }
+}
+
+TEST(CodeForms, CodesOfTheBulletinWrittenOut) {
+  struct Case {
+    const char* at_x;
+    const char* ansi;
+    const char* pipe;
+    const char* ctrl_a;
+  };
+  // The example bulletin's codes, and the corners of the table.
+  const Case cases[] = {
+      {"@X0E", "\x1b[0;1;33;40m", "|14|16",
+       "\x01N\x01Y\x01H\x01"
+       "0"},
+      {"@X09", "\x1b[0;1;34;40m", "|09|16",
+       "\x01N\x01"
+       "B\x01H\x01"
+       "0"},
+      {"@X04", "\x1b[0;31;40m", "|04|16",
+       "\x01N\x01R\x01"
+       "0"},
+      {"@X0A", "\x1b[0;1;32;40m", "|10|16",
+       "\x01N\x01G\x01H\x01"
+       "0"},
+      {"@X0B", "\x1b[0;1;36;40m", "|11|16",
+       "\x01N\x01"
+       "C\x01H\x01"
+       "0"},
+      {"@X0C", "\x1b[0;1;31;40m", "|12|16",
+       "\x01N\x01R\x01H\x01"
+       "0"},
+      {"@X00", "\x1b[0;30;40m", "|00|16",
+       "\x01N\x01K\x01"
+       "0"},
+      {"@X07", "\x1b[0;37;40m", "|07|16",
+       "\x01N\x01W\x01"
+       "0"},
+      {"@X1F", "\x1b[0;1;37;44m", "|15|17",
+       "\x01N\x01W\x01H\x01"
+       "4"},
+      {"@X60", "\x1b[0;30;43m", "|00|22",
+       "\x01N\x01K\x01"
+       "3"},
+      {"@X8F", "\x1b[0;1;5;37;40m", "|15|24",
+       "\x01N\x01W\x01H\x01"
+       "0\x01I"},
+      {"@XF0", "\x1b[0;5;30;47m", "|00|31",
+       "\x01N\x01K\x01"
+       "7\x01I"},
+      {"@XFF", "\x1b[0;1;5;37;47m", "|15|31",
+       "\x01N\x01W\x01H\x01"
+       "7\x01I"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at_x);
+    EXPECT_EQ(translated({CodeForm::ansi}, c.at_x), c.ansi);
+    EXPECT_EQ(translated({CodeForm::pipe}, c.at_x), c.pipe);
+    EXPECT_EQ(translated({CodeForm::ctrl_a}, c.at_x), c.ctrl_a);
+  }
+}
+
+TEST(CodeForms, TextAroundTheCodes) {
+  struct Case {
+    CodeForm form;
+    const char* text;
+    const char* written;
+  };
+  const Case cases[] = {
+      // Only "@X" and two upper-case hexadecimal digits is a code; anything
+      // else is text in every form, as the BBS shows it.
+      {CodeForm::none, "@X0B Born @X0C1985:@X0B Tobiah", " Born 1985: Tobiah"},
+      {CodeForm::none, "@X0b @Xg0 @x0B @X0 @X", "@X0b @Xg0 @x0B @X0 @X"},
+      {CodeForm::pipe, "a@@X0Eb@X", "a@|14|16b@X"},
+      {CodeForm::ansi, "@X@X0E", "@X\x1b[0;1;33;40m"},
+      {CodeForm::ansi, "", ""},
+      // A Ctrl-A byte of the text is Ctrl-A A, "an actual Ctrl-A", in the
+      // Ctrl-A form, and the byte itself elsewhere.
+      {CodeForm::ctrl_a,
+       "a\x01"
+       "b\x01",
+       "a\x01"
+       "Ab\x01"
+       "A"},
+      {CodeForm::ctrl_a, "\x01@X0E",
+       "\x01"
+       "A\x01N\x01Y\x01H\x01"
+       "0"},
+      {CodeForm::none,
+       "a\x01"
+       "b",
+       "a\x01"
+       "b"},
+      {CodeForm::at_x,
+       "a\x01"
+       "b",
+       "a\x01"
+       "b"},
+      // Pipe codes and escape sequences of the text have no way to be said
+      // otherwise in their forms (--check warns of them): they go as they are.
+      {CodeForm::pipe, "|07 and |1", "|07 and |1"},
+      {CodeForm::ansi, "\x1b[5m", "\x1b[5m"},
+      {CodeForm::at_x, "@X0E|07\x1b", "@X0E|07\x1b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(translated({c.form}, c.text), c.written);
+  }
+}
+
+TEST(CodeForms, Utf8TurnsCp437sOwnBytesIntoTheirCharacters) {
+  // C4h box horizontal, 81h u with diaeresis, FEh black square; codes first.
+  const std::string line = "@X0E\xc4\x81 |@X1F\xfe";
+  EXPECT_EQ(translated({CodeForm::at_x, TextEncoding::utf8}, line), "@X0E\u2500\u00fc |@X1F\u25a0");
+  EXPECT_EQ(translated({CodeForm::ansi, TextEncoding::utf8}, line),
+            "\x1b[0;1;33;40m\u2500\u00fc |\x1b[0;1;37;44m\u25a0");
+  EXPECT_EQ(translated({CodeForm::none, TextEncoding::cp437}, line), "\xc4\x81 |\xfe");
+}
+
+TEST(CodeForms, TheFileEndsInTheNormalColours) {
+  const auto last_line = [](CodeForm form, std::string_view text) {
+    std::string out;
+    BulletinTranslator({form}).append_last_line(text, out);
+    return out;
+  };
+  EXPECT_EQ(last_line(CodeForm::at_x, "DOOR /N"), "DOOR /N");
+  EXPECT_EQ(last_line(CodeForm::none, "DOOR /N"), "DOOR /N");
+  EXPECT_EQ(last_line(CodeForm::ansi, "DOOR /N"), "DOOR /N\x1b[0m");
+  EXPECT_EQ(last_line(CodeForm::pipe, "DOOR /N"), "DOOR /N|07");
+  EXPECT_EQ(last_line(CodeForm::ctrl_a, ""), "\x01N");
+  EXPECT_EQ(last_line(CodeForm::ansi, "@X0E"), "\x1b[0;1;33;40m\x1b[0m");
+}
+
+TEST(CodeForms, OnlyTheAtXFormInCp437IsWrittenUnchanged) {
+  EXPECT_TRUE(BulletinTranslator({}).unchanged());
+  EXPECT_FALSE(BulletinTranslator({CodeForm::at_x, TextEncoding::utf8}).unchanged());
+  EXPECT_FALSE(BulletinTranslator({CodeForm::none}).unchanged());
+}
+
+TEST(CodeForms, NamesOnTheCommandLine) {
+  EXPECT_EQ(code_form_named("at-x"), CodeForm::at_x);
+  EXPECT_EQ(code_form_named("ansi"), CodeForm::ansi);
+  EXPECT_EQ(code_form_named("pipe"), CodeForm::pipe);
+  EXPECT_EQ(code_form_named("ctrl-a"), CodeForm::ctrl_a);
+  EXPECT_EQ(code_form_named("none"), CodeForm::none);
+  EXPECT_EQ(code_form_named("ANSI"), std::nullopt);
+  EXPECT_EQ(code_form_named(""), std::nullopt);
+  EXPECT_EQ(text_encoding_named("cp437"), TextEncoding::cp437);
+  EXPECT_EQ(text_encoding_named("utf-8"), TextEncoding::utf8);
+  EXPECT_EQ(text_encoding_named("utf8"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace anscbbs
