@@ -22,6 +22,7 @@ VERBATIM = {
     f"{UNITS}/anscbbs@.timer": "contrib/anscbbs@.timer",
     f"{DOC}/examples/systemd/bbs.conf": "contrib/bbs.conf",
     f"{DOC}/examples/systemd/folders.conf": "contrib/folders.conf",
+    f"{DOC}/BBS-PACKAGES.md": "docs/BBS-PACKAGES.md",
     f"{DOC}/contrib/anscbbs.service": "contrib/anscbbs.service",
     f"{DOC}/contrib/anscbbs.timer": "contrib/anscbbs.timer",
     f"{DOC}/contrib/anscbbs.crontab": "contrib/anscbbs.crontab",
