@@ -1,5 +1,7 @@
 #include "add/add_mode.h"
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "add/help_screen.h"
@@ -7,6 +9,7 @@
 #include "add/line_editor.h"
 #include "add/piped_entry.h"
 #include "add/plain_line_echo.h"
+#include "bulletin/bulletin_layout.h"
 #include "bulletin/occasion_files.h"
 #include "platform/piece_placement.h"
 
@@ -140,14 +143,18 @@ std::string read_piped_entry(Keyboard& keyboard) {
   return std::string(entry.text());
 }
 
-// The errors a check of local.dat would report for the line appended to it.
+// The errors a check of local.dat would report for the line appended to it,
+// and its warning of a bulletin line too wide for the caller's screen.
 std::vector<OccasionProblem> appended_line_errors(std::string_view entry, Creation creation) {
   OccasionFileCheck check(std::nullopt, creation == Creation::found);
   check.feed(entry);
   check.finish();
   std::vector<OccasionProblem> errors;
+  const std::optional<std::string> too_wide = too_wide_entry_line(entry);
   for (const OccasionProblem& problem : check.problems()) {
-    if (problem.severity == OccasionProblem::Severity::error) errors.push_back(problem);
+    if (problem.severity == OccasionProblem::Severity::error || problem.message == too_wide) {
+      errors.push_back(problem);
+    }
   }
   return errors;
 }

@@ -33,7 +33,8 @@ enum class AddOutcome {
 // thrown, and so is a Refusal of the entry or of local.dat.
 //
 // line_errors, when given, gets the errors a check of local.dat finds in the
-// line appended (why no bulletin will show it), in the check's own words.
+// line appended (why no bulletin will show it), and its warning of a line the
+// bulletin shows wider than the caller's screen, in the check's own words.
 AddOutcome run_add_mode(Console& console, Keyboard& keyboard, OpenFiles& files,
                         const AddLocations& locations,
                         std::vector<OccasionProblem>* line_errors = nullptr);

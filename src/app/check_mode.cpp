@@ -35,9 +35,9 @@ std::string missing_file_problem(const std::string& name) {
          " missing.\" and writes no trailer";
 }
 
-void check_file(const std::string& name, WhenMissing when_missing, FileReader& files,
-                std::ostream& out, std::ostream& errors, Tally& tally) {
-  OccasionFileCheck check(month_of_file(name));
+void check_file(const std::string& name, WhenMissing when_missing, CodeForm codes,
+                FileReader& files, std::ostream& out, std::ostream& errors, Tally& tally) {
+  OccasionFileCheck check(month_of_file(name), false, codes);
   try {
     files.read(name, [&](std::string_view block) { check.feed(block); });
   } catch (const FileReadError& error) {
@@ -72,16 +72,17 @@ std::string summary(const Tally& tally) {
 }  // namespace
 
 CheckOutcome run_check_mode(std::span<const std::string> named_files, FileReader& files,
-                            std::ostream& out, std::ostream& errors) {
+                            std::ostream& out, std::ostream& errors, CodeForm codes) {
   Tally tally;
   if (named_files.empty()) {
     for (int month = 1; month <= 12; ++month) {
-      check_file(month_file_name(month), WhenMissing::stops_runs, files, out, errors, tally);
+      check_file(month_file_name(month), WhenMissing::stops_runs, codes, files, out, errors, tally);
     }
-    check_file(std::string(local_file_name), WhenMissing::stops_runs, files, out, errors, tally);
+    check_file(std::string(local_file_name), WhenMissing::stops_runs, codes, files, out, errors,
+               tally);
   } else {
     for (const std::string& name : named_files) {
-      check_file(name, WhenMissing::unreadable, files, out, errors, tally);
+      check_file(name, WhenMissing::unreadable, codes, files, out, errors, tally);
     }
   }
   out << summary(tally) << '\n';
@@ -92,7 +93,7 @@ CheckOutcome run_check_mode(std::span<const std::string> named_files, FileReader
 
 ExitStatus check_mode(const Invocation& invocation, Devices& devices) {
   switch (run_check_mode(*invocation.options.check, devices.file_reader(), devices.output(),
-                         devices.errors())) {
+                         devices.errors(), bulletin_form(invocation.options).codes)) {
     case CheckOutcome::nothing_to_report:
       return ExitStatus::success;
     case CheckOutcome::problems_reported:

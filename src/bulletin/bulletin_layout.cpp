@@ -1,6 +1,7 @@
 #include "bulletin/bulletin_layout.h"
 
 #include "anscbbs_version.h"
+#include "bulletin/code_forms.h"
 #include "bulletin/occasion_line_format.h"
 
 namespace anscbbs {
@@ -60,6 +61,29 @@ bool append_entry_line(std::string_view line, std::string& out) {
   }
   out += text;
   return true;
+}
+
+std::size_t visible_columns(std::string_view line) {
+  std::size_t columns = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    if (line[i] == '@' && attribute_code_at(line.substr(i))) {
+      i += 4;
+      continue;
+    }
+    ++columns;
+    ++i;
+  }
+  return columns;
+}
+
+std::optional<std::string> too_wide_entry_line(std::string_view occasion_line) {
+  std::string entry;
+  if (!append_entry_line(occasion_line, entry)) return std::nullopt;
+  const std::size_t columns = visible_columns(entry);
+  if (columns <= widest_entry_line) return std::nullopt;
+  return "its line in the bulletin is " + std::to_string(columns) + " columns wide, more than " +
+         std::to_string(widest_entry_line) +
+         ": an 80-column screen wraps it, cutting a word where the row ends";
 }
 
 std::vector<std::string> trailer(std::string_view bbs_command_line) {

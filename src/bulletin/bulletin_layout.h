@@ -21,6 +21,19 @@ std::vector<std::string> header_block(const HeaderFields& fields);
 // for every line.
 bool append_entry_line(std::string_view occasion_line, std::string& out);
 
+// The columns a line of the bulletin takes on the caller's screen: a byte
+// each ("@X" codes none, a tab one).
+std::size_t visible_columns(std::string_view bulletin_line);
+
+// The widest entry line that an 80-column screen shows on one row without
+// wrapping it: the 80th column would take the cursor to the next row.
+inline constexpr std::size_t widest_entry_line = 79;
+
+// For an occasion line whose entry line is wider than widest_entry_line, why
+// that matters, with its width; nothing for any other line (one that gives
+// no entry line among them). The bulletin shows the line whole, unwrapped.
+std::optional<std::string> too_wide_entry_line(std::string_view occasion_line);
+
 // Written, after a line of one blank, ahead of the local file's entry lines.
 inline constexpr std::string_view local_section_heading = "@X0EOf local interest....@X0B";
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bulletin/bulletin_layout.h"
 #include "bulletin/calendar.h"
 #include "bulletin/occasion_files.h"
 #include "bulletin/occasion_line_format.h"
@@ -72,8 +73,9 @@ std::optional<int> month_of_file(std::string_view path) {
   return std::nullopt;
 }
 
-OccasionFileCheck::OccasionFileCheck(std::optional<int> month_file_month, bool after_entries)
-    : month_(month_file_month), cutter_(unreported), seen_entry_(after_entries) {}
+OccasionFileCheck::OccasionFileCheck(std::optional<int> month_file_month, bool after_entries,
+                                     CodeForm codes)
+    : month_(month_file_month), codes_(codes), cutter_(unreported), seen_entry_(after_entries) {}
 
 void OccasionFileCheck::feed(std::string_view block) {
   if (cut_off_) return;
@@ -130,6 +132,7 @@ void OccasionFileCheck::check_line(std::string_view line) {
   check_date(line);
   if (!continuation) check_year_and_mark(line);
   check_text(line);
+  if (const auto too_wide = too_wide_entry_line(line)) warning(*too_wide);
 }
 
 bool OccasionFileCheck::check_kind(std::string_view line, bool continuation, bool first_entry) {
@@ -222,6 +225,27 @@ void OccasionFileCheck::check_text(std::string_view line) {
     warning("colour code " + shown(text.substr(code, 4)) + " at column " + text_at(code) +
             " is not @X and two upper-case hexadecimal digits: the BBS shows it as text");
     break;
+  }
+  check_codes_of_the_form(text);
+}
+
+void OccasionFileCheck::check_codes_of_the_form(std::string_view text) {
+  const auto text_at = [&](std::size_t index) {
+    return std::to_string(occasion_line::text.column + index);
+  };
+  if (codes_ == CodeForm::pipe) {
+    for (auto bar = text.find('|'); bar != std::string_view::npos; bar = text.find('|', bar + 1)) {
+      const std::string_view digits = text.substr(bar + 1, 2);
+      if (digits.size() < 2 || !all_ascii_digits(digits)) continue;
+      warning("pipe code " + shown(text.substr(bar, 3)) + " in the text at column " + text_at(bar) +
+              ": a BBS that reads pipe codes takes it for a colour and does not show it");
+      break;
+    }
+  } else if (codes_ == CodeForm::ansi) {
+    if (const auto escape = text.find(''); escape != std::string_view::npos) {
+      warning("escape byte (1Bh) in the text at column " + text_at(escape) +
+              ": an ANSI terminal takes what follows for a control sequence, not for text");
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bulletin/code_forms.h"
 #include "bulletin/occasion_line_cutter.h"
 
 namespace anscbbs {
@@ -30,11 +31,14 @@ std::optional<int> month_of_file(std::string_view path);
 
 // Checks one occasion file as it is fed, block by block, cutting it into
 // lines exactly as a run does. A month file's lines must also be of its month.
+// Text that the bulletin's form of colour codes reads as a code of its own,
+// and has no way to write as text, is warned of.
 class OccasionFileCheck {
  public:
   // after_entries: entry lines come before the first line fed, as they do
   // for a line appended to a file that holds some.
-  explicit OccasionFileCheck(std::optional<int> month_file_month, bool after_entries = false);
+  explicit OccasionFileCheck(std::optional<int> month_file_month, bool after_entries = false,
+                             CodeForm codes = CodeForm::at_x);
 
   // The next block of the file.
   void feed(std::string_view block);
@@ -52,6 +56,7 @@ class OccasionFileCheck {
   void check_date(std::string_view line);
   void check_year_and_mark(std::string_view line);
   void check_text(std::string_view line);
+  void check_codes_of_the_form(std::string_view text);
   void error(std::string message) { report(OccasionProblem::Severity::error, std::move(message)); }
   void warning(std::string message) {
     report(OccasionProblem::Severity::warning, std::move(message));
@@ -62,6 +67,7 @@ class OccasionFileCheck {
   void report_hidden_lines();
 
   std::optional<int> month_;
+  CodeForm codes_;
   OccasionLineCutter cutter_;
   std::vector<OccasionProblem> problems_;
   std::size_t line_number_ = 0;  // of the line being checked

@@ -300,8 +300,13 @@ TEST(OccasionCheck, EndOfFileMarkHidesTheRest) {
 TEST(OccasionCheck, LineOverTheLimitEndsTheCheck) {
   const std::size_t limit = max_line_length;
   const std::string longest = "B0305     " + std::string(limit - 10, 'x');
+  // " Born     : " and the text, 12 columns more than the line's text.
   EXPECT_EQ(check_occasion_file("local.dat", "B0305     a\r\n" + longest + "\r\nb0305     c\r\n"),
-            (Problems{{3, error,
+            (Problems{{2, warning,
+                       "its line in the bulletin is " + std::to_string(limit + 2) +
+                           " columns wide, more than 79: an 80-column screen wraps it, cutting a "
+                           "word where the row ends"},
+                      {3, error,
                        "kind letter 'b' in column 1 is not upper-case: the line gives no bulletin "
                        "line"}}));
   const Problems cut_off = {
