@@ -14,8 +14,8 @@ BINARY = os.path.abspath(os.environ.get("ANSCBBS") or os.path.join(SOURCE, "buil
 COMPLETION = os.path.join(SOURCE, "completion", "anscbbs")
 BASH = shutil.which("bash") or "/bin/bash"
 
-OPTIONS = ["-C", "--directory=", "--date=", "--show", "--check", "-h", "--help", "-V",
-           "--version", "--"]
+OPTIONS = ["-C", "--directory=", "--date=", "--show", "--check", "--codes=", "--encoding=", "-h",
+           "--help", "-V", "--version", "--"]
 FILES = ["Mar.dat", "MAR.bak", "local.dat", "my file.dat", "b.txt", "-odd.txt"]
 FOLDERS = ["bbs", "backup"]
 
@@ -64,6 +64,12 @@ class CompletionTest(unittest.TestCase):
             ("date words, = split off", ["anscbbs", "--date", "=", "y"], ["yesterday"]),
             ("date words, = just typed", ["anscbbs", "--date", "=", ""],
              ["today", "tomorrow", "yesterday"]),
+            ("forms of colour codes", ["anscbbs", "--codes", ""],
+             ["at-x", "ansi", "pipe", "ctrl-a", "none"]),
+            ("a form after =", ["anscbbs", "--codes=a"], ["--codes=at-x", "--codes=ansi"]),
+            ("encodings", ["anscbbs", "--encoding", "=", ""], ["cp437", "utf-8"]),
+            ("the output file after a form", ["anscbbs", "--codes", "pipe", "--encoding=utf-8",
+                                              "A"], ["ADD"]),
             ("folders after -C", ["anscbbs", "-C", "b"], ["backup", "bbs"]),
             ("folders in -C's word", ["anscbbs", "-Cba"], ["-Cbackup"]),
             ("folders after --directory=", ["anscbbs", "--directory=bb"], ["--directory=bbs"]),
