@@ -21,6 +21,8 @@ VERBATIM = {
     f"{UNITS}/anscbbs@.service": "contrib/anscbbs@.service",
     f"{UNITS}/anscbbs@.timer": "contrib/anscbbs@.timer",
     f"{DOC}/examples/systemd/bbs.conf": "contrib/bbs.conf",
+    f"{DOC}/examples/systemd/folders.conf": "contrib/folders.conf",
+    f"{DOC}/BBS-PACKAGES.md": "docs/BBS-PACKAGES.md",
     f"{DOC}/contrib/anscbbs.service": "contrib/anscbbs.service",
     f"{DOC}/contrib/anscbbs.timer": "contrib/anscbbs.timer",
     f"{DOC}/contrib/anscbbs.crontab": "contrib/anscbbs.crontab",
@@ -220,7 +222,7 @@ class DebianPackageTest(unittest.TestCase):
             os.path.join(prefix, DOC[len("usr/"):], "contrib", "anscbbs.service"):
                 f"ExecStart={program} ",
             os.path.join(prefix, DOC[len("usr/"):], "contrib", "cron.d", "anscbbs"):
-                f" && {program} today.txt",
+                f" && {program} -C ",
         }
         for path, expected in nightly.items():
             with self.subTest(path=path):
