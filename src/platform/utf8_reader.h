@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf8_character.h"
+
 namespace anscbbs {
 
 // UTF-8 text turned back into CP437 as it is fed, block by block: ASCII as
@@ -16,7 +18,7 @@ class Utf8ToCp437 {
   void finish(std::string& out);
 
  private:
-  std::string held_;  // the start of a character at a block's end
+  Utf8Character character_;  // the character a block's end may cut
 };
 
 }  // namespace anscbbs
