@@ -16,6 +16,12 @@ EndMarkHidesBytes::EndMarkHidesBytes(std::string_view file, std::size_t offset)
               " hides what follows it; nothing was added"),
       offset_(offset) {}
 
+PlaceNeedsLock::PlaceNeedsLock(std::string_view file, std::size_t offset)
+    : Refusal(std::string(file) +
+              ": without file locks here, the line cannot be written over the end-of-file marks "
+              "(1Ah) from byte " +
+              std::to_string(offset) + "; nothing was added") {}
+
 void WholeLinePlace::feed(std::string_view bytes) {
   if (!first_mark_) {
     const std::size_t mark = bytes.find(end_of_file_mark);

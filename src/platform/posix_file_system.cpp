@@ -240,8 +240,9 @@ AppendingFile PosixFileSystem::open_for_appending(std::string_view path, AppendM
   check_file_name(path, where);
   const OpenedForAppending opened = open_creating(resolve(path, where), path, where);
   const int fd = opened.fd;
-  if (mode == AppendMode::whole_lines &&
-      lock_within(fd, LOCK_EX, lock_wait_limit) == Locked::timed_out) {
+  const Locked locked =
+      mode == AppendMode::whole_lines ? lock_within(fd, LOCK_EX, lock_wait_limit) : Locked::yes;
+  if (locked == Locked::timed_out) {
     close_and_fail_because(fd, EWOULDBLOCK, held_locked, where, path);
   }
   struct stat info;
@@ -261,13 +262,33 @@ AppendingFile PosixFileSystem::open_for_appending(std::string_view path, AppendM
                                     : WritingPosition{info.st_size, false};
   if (lseek(fd, start.position, SEEK_SET) < 0) close_and_fail(fd, errno, where, path);
   if (mode == AppendMode::whole_lines) {
+    const bool has_lock = locked == Locked::yes;
+    if (!has_lock) {
+      // Without a lock the end found may have moved on by the time of the
+      // write: the system puts each write at the end as it is then. A place
+      // before the end cannot be kept so.
+      if (start.position != info.st_size) {
+        ::close(fd);
+        throw PlaceNeedsLock(path, static_cast<std::size_t>(start.position));
+      }
+      const int flags = fcntl(fd, F_GETFL);
+      if (flags < 0 || fcntl(fd, F_SETFL, flags | O_APPEND) != 0) {
+        close_and_fail(fd, errno, where, path);
+      }
+    }
     // What the new bytes overwrite (a padding of marks), to be put back should they fail.
     std::string overwritten(static_cast<std::size_t>(info.st_size - start.position), '\0');
     if (!read_fully_at(fd, overwritten.data(), overwritten.size(), start.position)) {
       close_and_fail(fd, errno ? errno : EIO, where, path);
     }
-    appends_[fd] =
-        WholeLineAppend{start.position, info.st_size, std::move(overwritten), start.needs_line_end};
+    appends_[fd] = WholeLineAppend{start.position,
+                                   info.st_size,
+                                   std::move(overwritten),
+                                   start.needs_line_end,
+                                   has_lock,
+                                   opened.readable,
+                                   -1,
+                                   {}};
   }
   names_[fd] = std::string(path);
   return {fd, opened.creation};
@@ -285,35 +306,71 @@ void PosixFileSystem::undo_append(FileHandle file) {
   const auto entry = appends_.find(file);
   if (entry == appends_.end()) return;
   const WholeLineAppend& undo = entry->second;
+  // Without a lock, other runs may have appended behind the bytes.
+  if (!undo.locked) return;
   write_fully_at(file, undo.overwritten.data(), undo.overwritten.size(), undo.position);
   if (ftruncate(file, undo.size) == 0) fsync(file);
   lseek(file, undo.position, SEEK_SET);
 }
 
-void PosixFileSystem::write(FileHandle file, std::span<const char> bytes, Location where) {
-  std::string_view data(bytes.data(), bytes.size());
+void PosixFileSystem::write_appended(FileHandle file, WholeLineAppend& append,
+                                     std::string_view bytes) {
   std::string with_line_end;
-  if (const auto append = appends_.find(file);
-      append != appends_.end() && append->second.needs_line_end) {
+  if (append.needs_line_end) {
     // In the same write as the line, so that no reader sees the one without the other.
-    with_line_end = "\r\n" + std::string(data);
-    data = with_line_end;
-    append->second.needs_line_end = false;
+    with_line_end = "\r\n" + std::string(bytes);
+    bytes = with_line_end;
+    append.needs_line_end = false;
   }
+  // One write, as a rule: without a lock, the system puts it at the end in one piece.
+  write_all(file, bytes);
+  const off_t end = lseek(file, 0, SEEK_CUR);
+  if (end < 0) throw std::system_error(errno, std::generic_category());
+  if (append.written_at < 0) append.written_at = end - static_cast<off_t>(bytes.size());
+  append.written += bytes;
+}
+
+void PosixFileSystem::write(FileHandle file, std::span<const char> bytes, Location where) {
+  const std::string_view data(bytes.data(), bytes.size());
   try {
-    write_all(file, data);
+    if (const auto append = appends_.find(file); append != appends_.end()) {
+      write_appended(file, append->second, data);
+    } else {
+      write_all(file, data);
+    }
   } catch (const std::system_error& error) {
     undo_append(file);
     fail_with_error(error.code().value(), where, name_of(file), Step::reading_or_writing);
   }
 }
 
+void PosixFileSystem::check_appended(FileHandle file, const WholeLineAppend& append,
+                                     Location where) {
+  // A file that may be written but not read cannot be checked.
+  if (!append.readable || append.written.empty()) return;
+  std::string found(append.written.size(), '\0');
+  if (!read_fully_at(file, found.data(), found.size(), append.written_at)) {
+    fail_with_error(errno ? errno : EIO, where, name_of(file), Step::reading_or_writing);
+  }
+  // Written over by a program that does not lock, or by a second write of
+  // this one that another run's line came before.
+  if (found != append.written) {
+    fail_because(EIO, "the bytes written are not in the file where they were written", where,
+                 name_of(file), Step::reading_or_writing);
+  }
+}
+
 void PosixFileSystem::sync(FileHandle file, Location where) {
-  if (fsync(file) == 0 || errno == EINVAL || errno == EROFS)
-    return;  // EINVAL: cannot sync a device
-  const int error_number = errno;
-  undo_append(file);
-  fail_with_error(error_number, where, name_of(file), Step::reading_or_writing);
+  // EINVAL: cannot sync a device
+  if (fsync(file) != 0 && errno != EINVAL && errno != EROFS) {
+    const int error_number = errno;
+    undo_append(file);
+    fail_with_error(error_number, where, name_of(file), Step::reading_or_writing);
+  }
+  // What is not there is not undone: nothing of it may be there to take back.
+  if (const auto append = appends_.find(file); append != appends_.end()) {
+    check_appended(file, append->second, where);
+  }
 }
 
 void PosixFileSystem::close(FileHandle file, Location where) {
