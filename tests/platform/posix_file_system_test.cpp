@@ -97,6 +97,11 @@ TEST_F(PosixFiles, AppendingStartsWhereTheModeSays) {
        std::nullopt, 13},
       {"no line end at the end", "old", "oldNEW\r\n", "old\r\nNEW\r\n"},
       {"CR alone ends the last line", "old\r", "old\rNEW\r\n", "old\rNEW\r\n"},
+      // Reading drops 00h: what ends the last line is the last other byte.
+      {"00h after the last line end", std::string("old\r\n\0\0", 7),
+       std::string("old\r\n\0\0NEW\r\n", 12), std::string("old\r\n\0\0NEW\r\n", 12)},
+      {"00h after a line without end", std::string("old\0", 4), std::string("old\0NEW\r\n", 9),
+       std::string("old\0\r\nNEW\r\n", 11)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
