@@ -72,9 +72,8 @@ void count_bytes(benchmark::State& state, const Data& file) {
 void check_place(benchmark::State& state, std::size_t found, const Data& file) {
   if (found == file.place) return;
   any_wrong = true;
-  state.SkipWithError(("placed at " + std::to_string(found) + ", not at " +
-                       std::to_string(file.place))
-                          .c_str());
+  state.SkipWithError(
+      ("placed at " + std::to_string(found) + ", not at " + std::to_string(file.place)).c_str());
 }
 
 // A temporary folder made the current one while it lives, holding local.dat.
