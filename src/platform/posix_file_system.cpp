@@ -201,6 +201,30 @@ WritingPosition writing_position(int fd, off_t size, AppendMode mode, std::strin
   return {static_cast<off_t>(append_position(tail, static_cast<std::size_t>(size))), false};
 }
 
+// Without a lock, a file found ending inside a line may be another run's
+// line caught while the system writes it (the size grows a page at a time).
+// Whether a line end arrives soon after: the file grows, and its last byte
+// ends a line. A file that stays as it was for a while truly ends inside a
+// line.
+bool line_end_arrives(int fd, off_t size) {
+  constexpr auto settle = std::chrono::milliseconds(100);
+  constexpr auto interval = std::chrono::milliseconds(5);
+  constexpr int most_looks = 200;  // a file that keeps growing without a line end
+  int looks = 0;
+  for (auto waited = std::chrono::milliseconds{0}; waited < settle && looks < most_looks;
+       waited += interval, ++looks) {
+    std::this_thread::sleep_for(interval);
+    struct stat info;
+    if (fstat(fd, &info) != 0) return false;
+    if (info.st_size == size) continue;
+    size = info.st_size;
+    char last = '\0';
+    if (read_fully_at(fd, &last, 1, size - 1) && (last == '\r' || last == '\n')) return true;
+    waited = std::chrono::milliseconds{0};  // still growing
+  }
+  return false;
+}
+
 }  // namespace
 
 PosixFileSystem::~PosixFileSystem() = default;
@@ -257,9 +281,12 @@ AppendingFile PosixFileSystem::open_for_appending(std::string_view path, AppendM
     return {fd, opened.creation};  // a device: no position to find
   }
 
-  const WritingPosition start = opened.readable
-                                    ? writing_position(fd, info.st_size, mode, path, where)
-                                    : WritingPosition{info.st_size, false};
+  WritingPosition start = opened.readable ? writing_position(fd, info.st_size, mode, path, where)
+                                          : WritingPosition{info.st_size, false};
+  if (mode == AppendMode::whole_lines && locked != Locked::yes && start.needs_line_end &&
+      start.position == info.st_size) {
+    start.needs_line_end = !line_end_arrives(fd, info.st_size);
+  }
   if (lseek(fd, start.position, SEEK_SET) < 0) close_and_fail(fd, errno, where, path);
   if (mode == AppendMode::whole_lines) {
     const bool has_lock = locked == Locked::yes;
