@@ -2,7 +2,9 @@
 preloaded library): lines appended at once by many runs all land, once and
 whole, since each goes to the file's end in one write; a line that would
 have to be written inside the file (over a padding of 1Ah bytes) is refused
-rather than risked; and no line is confirmed that is not in the file."""
+rather than risked; and no line is confirmed that is not in the file.
+
+ANSCBBS_LOCKLESS_ROUNDS (default 5) sets how many rounds of 20 runs run."""
 
 import os
 import subprocess
@@ -13,7 +15,7 @@ from screen import crlf
 
 FLOCK_WITHOUT_LOCKS = os.environ.get("ANSCBBS_FLOCK_WITHOUT_LOCKS_LIBRARY")
 CONFIRMATION = b"Date has been added to LOCAL.DAT file.\n"
-ROUNDS = 5
+ROUNDS = int(os.environ.get("ANSCBBS_LOCKLESS_ROUNDS", "5"))
 RUNS = 20
 HANG_GUARD = 120
 
