@@ -26,7 +26,8 @@ alignas(16) char fault_stack[64 * 1024];
 // a timer, made at start since making one is not safe in a handler, whose
 // signal interrupts the step that blocks; the steps still to come are then
 // left out. It fires again each interval, in case the first came just
-// before a step began to wait.
+// before a step began to wait. Without a timer (none could be made) the
+// restore waits as the terminal does.
 constexpr long restore_interval_ns = 200'000'000;
 constexpr int restore_timer_signal = SIGALRM;
 timer_t restore_timer;
@@ -42,12 +43,14 @@ void set_restore_timer(long interval_ns) {
 
 void restore_terminal() {
   if (!state::raw_active && !state::reset_colours) return;
-  // The timer's signal may be the one being handled, and so blocked.
-  struct sigaction on_timer {
-  }, previous{};
+  struct sigaction on_timer {};
   on_timer.sa_handler = on_restore_timer;
+  // On the handlers' own stack when there is one: the program's may have run out.
+  on_timer.sa_flags = SA_ONSTACK;
   sigemptyset(&on_timer.sa_mask);
+  struct sigaction previous {};
   sigaction(restore_timer_signal, &on_timer, &previous);
+  // The timer's signal may be the one being handled, and so blocked.
   sigset_t timer_only, previous_mask;
   sigemptyset(&timer_only);
   sigaddset(&timer_only, restore_timer_signal);
