@@ -35,20 +35,28 @@ class StalledTerminal(unittest.TestCase):
         line = b"@X0BBorn @X0C1985:@X0B Ann Example, and a long text to fill the line\r\n"
         self.folder.write("bulletin.txt", line * (6_000_000 // len(line)))
 
-    def spawn(self):
-        """The program under a shell on the terminal, which afterwards tells
-        how the program ended and whether its standard output, the same open
-        file description as the program's, was left non-blocking."""
+    def spawn(self, args=("--show", "bulletin.txt")):
+        """The program under a shell on the terminal, which tells the
+        terminal's settings before and after it, how it ended, and whether
+        its standard output, the same open file description as the
+        program's, was left non-blocking."""
         env = dict(os.environ)
         env.pop("NO_COLOR", None)
         env["TERM"] = "xterm"
-        script = ('"$0" --show bulletin.txt; echo "STATUS <$?>"; '
+        script = ('echo "BEFORE <$(stty -g)>"; "$0" "$@"; echo "STATUS <$?>"; '
+                  + 'echo "AFTER <$(stty -g)>"; '
                   + "/usr/bin/python3 -c 'import fcntl, os; "
                   + 'print("NONBLOCK <%d>" % bool(fcntl.fcntl(1, fcntl.F_GETFL) & os.O_NONBLOCK))'
                   + "'")
-        shell = pexpect.spawn("/bin/sh", ["-c", script, screen.BINARY], cwd=self.folder.path,
-                              env=env, dimensions=(screen.ROWS, screen.COLUMNS))
+        # A test run in the background has SIGINT ignored, which the program
+        # would keep ignoring.
+        shell = pexpect.spawn("/bin/sh", ["-c", script, screen.BINARY, *args],
+                              cwd=self.folder.path, env=env,
+                              dimensions=(screen.ROWS, screen.COLUMNS),
+                              preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
         self.addCleanup(shell.close, force=True)
+        shell.expect(rb"BEFORE <([^>]*)>", timeout=HANG_GUARD)
+        self.settings = shell.match.group(1)
         self.wait_until(lambda: screen.child_processes(shell.pid), "the program never started")
         return shell, screen.child_processes(shell.pid)[0]
 
@@ -77,20 +85,21 @@ class StalledTerminal(unittest.TestCase):
             os.close(terminal)
 
     def check_ended_by(self, shell, pid, number, stopped_output):
-        settings = termios.tcgetattr(shell.child_fd)
         self.wait_until(lambda: in_write_to_terminal(pid), "never blocked in a write")
         os.kill(pid, number)
         # Its shell reaps it: gone once it has ended, whatever its terminal does.
         self.wait_until(lambda: not os.path.exists(f"/proc/{pid}"), "still running after the signal")
         if stopped_output:
             self.stop_output(shell.pid, termios.TCOON)
-        shell.expect(rb"STATUS <(\d+)>", timeout=HANG_GUARD, searchwindowsize=100)
+        shell.expect(rb"STATUS <(\d+)>", timeout=HANG_GUARD)
         self.assertEqual(int(shell.match.group(1)), 128 + number, "ended by the signal itself")
-        # The terminal still carries the shell's output, blocking as before.
+        # The terminal still carries the shell's output, blocking as before,
+        # with the settings it had before the program.
+        shell.expect(rb"AFTER <([^>]*)>", timeout=HANG_GUARD)
+        self.assertEqual(shell.match.group(1), self.settings)
         shell.expect(rb"NONBLOCK <(\w+)>", timeout=HANG_GUARD)
         self.assertEqual(shell.match.group(1), b"0")
         shell.expect(pexpect.EOF, timeout=HANG_GUARD)
-        self.assertEqual(termios.tcgetattr(shell.child_fd), settings)
 
     def test_stalled_reader(self):
         for name in SIGNALS:
@@ -104,6 +113,22 @@ class StalledTerminal(unittest.TestCase):
                 shell, pid = self.spawn()
                 self.stop_output(shell.pid, termios.TCOOFF)
                 self.check_ended_by(shell, pid, getattr(signal, name), stopped_output=True)
+
+    def test_add_with_output_stopped_while_a_line_is_typed(self):
+        # The terminal raw, the echo of a key held up: the settings must come
+        # back all the same.
+        self.folder.write("local.dat", b"S0101     Old\r\n")
+        for name in SIGNALS:
+            with self.subTest(signal=name):
+                shell, pid = self.spawn(["add"])
+                shell.expect_exact(b"LMMDDYYYYZ<Message>", timeout=HANG_GUARD)
+                self.wait_until(
+                    lambda: not termios.tcgetattr(shell.child_fd)[3] & termios.ICANON,
+                    "never raw")
+                self.stop_output(shell.pid, termios.TCOOFF)
+                shell.send(b"B0305" * 2000)
+                self.check_ended_by(shell, pid, getattr(signal, name), stopped_output=True)
+                self.assertEqual(self.folder.read("local.dat"), b"S0101     Old\r\n")
 
 
 if __name__ == "__main__":
