@@ -3,15 +3,31 @@
 // occasion line typed at the keyboard to local.dat; --show previews a
 // bulletin in its colours, and --check checks the occasion files.
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/exit_status.h"
 #include "app/program.h"
 #include "app/system_devices.h"
+#include "platform/standard_descriptors.h"
 #include "platform/terminal_signals.h"
 
 int main(int argc, char** argv) {
+  // Before anything opens a file: a closed standard output would otherwise
+  // become the first file opened, and the program's messages would land in it.
+  if (!anscbbs::open_missing_standard_descriptors()) {
+    const std::string message =
+        std::string("anscbbs: cannot open /dev/null: ") + std::strerror(errno) + "\n";
+    const ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
+    (void)ignored;
+    return static_cast<int>(anscbbs::ExitStatus::failure);
+  }
   // A file-size limit or a vanished reader shows as a failed write, reported
   // like any other, rather than killing the program mid-file.
   std::signal(SIGXFSZ, SIG_IGN);

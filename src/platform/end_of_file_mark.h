@@ -30,9 +30,18 @@ class EndMarkHidesBytes : public Refusal {
   std::size_t offset_;
 };
 
+// A whole line whose place is inside the file (over a padding of 1Ah) on a
+// file system without locks: another run could append meanwhile, and the line
+// written at the place found would go over that run's line.
+class PlaceNeedsLock : public Refusal {
+ public:
+  PlaceNeedsLock(std::string_view file, std::size_t offset);
+};
+
 // Where a whole line is appended: at the first 1Ah of a file that ends in a
 // run of them (a file padded to a block), else at the end; with a line end in
-// front when the byte before the position does not end a line. Fed the
+// front when the last byte before the position that is not 00h (which
+// reading drops) does not end a line. Fed the
 // file's bytes in order; place() throws EndMarkHidesBytes when anything but
 // 1Ah follows the first 1Ah.
 class WholeLinePlace {

@@ -22,7 +22,15 @@ enum class AppendMode {
   // exclusive lock from finding the writing position to the close; writing
   // starts where reading the file stops (WholeLinePlace), on a line of its
   // own; a write or sync that fails puts the file back as it was, so the file
-  // ends up with the whole new bytes or none of them.
+  // ends up with the whole new bytes or none of them. The sync checks that
+  // the bytes are in the file where they were written.
+  //
+  // On a file system without locks, the bytes go to the file's end in one
+  // write that the system places there (O_APPEND), so that runs at the same
+  // time cannot write over each other's lines; a place inside the file (over
+  // a padding of 1Ah) is refused with PlaceNeedsLock, and a write or sync
+  // that fails is not undone, since putting the file back could remove
+  // another run's line.
   whole_lines,
 };
 
@@ -65,7 +73,8 @@ class FileSystem {
   virtual std::size_t read(FileHandle file, std::span<char> into, Location where) = 0;
   // Writes all the bytes or throws.
   virtual void write(FileHandle file, std::span<const char> bytes, Location where) = 0;
-  // Waits until what was written has reached the medium.
+  // Waits until what was written has reached the medium; for whole lines,
+  // fails when they are not in the file where they were written.
   virtual void sync(FileHandle file, Location where) = 0;
   // The handle is gone afterwards, even when the close fails.
   virtual void close(FileHandle file, Location where) = 0;

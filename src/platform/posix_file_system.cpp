@@ -179,6 +179,30 @@ WritingPosition writing_position(int fd, off_t size, AppendMode mode, std::strin
   return {static_cast<off_t>(append_position(tail, static_cast<std::size_t>(size))), false};
 }
 
+// Without a lock, a file found ending inside a line may be another run's
+// line caught while the system writes it (the size grows a page at a time).
+// Whether a line end arrives soon after: the file grows, and its last byte
+// ends a line. A file that stays as it was for a while truly ends inside a
+// line.
+bool line_end_arrives(int fd, off_t size) {
+  constexpr auto settle = std::chrono::milliseconds(100);
+  constexpr auto interval = std::chrono::milliseconds(5);
+  constexpr int most_looks = 200;  // a file that keeps growing without a line end
+  int looks = 0;
+  for (auto waited = std::chrono::milliseconds{0}; waited < settle && looks < most_looks;
+       waited += interval, ++looks) {
+    std::this_thread::sleep_for(interval);
+    struct stat info;
+    if (fstat(fd, &info) != 0) return false;
+    if (info.st_size == size) continue;
+    size = info.st_size;
+    char last = '\0';
+    if (read_fully_at(fd, &last, 1, size - 1) && (last == '\r' || last == '\n')) return true;
+    waited = std::chrono::milliseconds{0};  // still growing
+  }
+  return false;
+}
+
 }  // namespace
 
 PosixFileSystem::~PosixFileSystem() = default;
@@ -255,8 +279,9 @@ AppendingFile PosixFileSystem::open_for_appending(std::string_view path, AppendM
   check_file_name(path, where);
   const OpenedForAppending opened = open_creating(path, where);
   const int fd = opened.fd;
-  if (mode == AppendMode::whole_lines &&
-      lock_within(fd, LOCK_EX, lock_wait_limit) == Locked::timed_out) {
+  const Locked locked =
+      mode == AppendMode::whole_lines ? lock_within(fd, LOCK_EX, lock_wait_limit) : Locked::yes;
+  if (locked == Locked::timed_out) {
     close_and_fail_because(fd, EWOULDBLOCK, held_locked, where, path);
   }
   struct stat info;
@@ -271,18 +296,41 @@ AppendingFile PosixFileSystem::open_for_appending(std::string_view path, AppendM
     return {fd, opened.creation};  // a device: no position to find
   }
 
-  const WritingPosition start = opened.readable
-                                    ? writing_position(fd, info.st_size, mode, path, where)
-                                    : WritingPosition{info.st_size, false};
+  WritingPosition start = opened.readable ? writing_position(fd, info.st_size, mode, path, where)
+                                          : WritingPosition{info.st_size, false};
+  if (mode == AppendMode::whole_lines && locked != Locked::yes && start.needs_line_end &&
+      start.position == info.st_size) {
+    start.needs_line_end = !line_end_arrives(fd, info.st_size);
+  }
   if (lseek(fd, start.position, SEEK_SET) < 0) close_and_fail(fd, errno, where, path);
   if (mode == AppendMode::whole_lines) {
+    const bool has_lock = locked == Locked::yes;
+    if (!has_lock) {
+      // Without a lock the end found may have moved on by the time of the
+      // write: the system puts each write at the end as it is then. A place
+      // before the end cannot be kept so.
+      if (start.position != info.st_size) {
+        ::close(fd);
+        throw PlaceNeedsLock(path, static_cast<std::size_t>(start.position));
+      }
+      const int flags = fcntl(fd, F_GETFL);
+      if (flags < 0 || fcntl(fd, F_SETFL, flags | O_APPEND) != 0) {
+        close_and_fail(fd, errno, where, path);
+      }
+    }
     // What the new bytes overwrite (a padding of marks), to be put back should they fail.
     std::string overwritten(static_cast<std::size_t>(info.st_size - start.position), '\0');
     if (!read_fully_at(fd, overwritten.data(), overwritten.size(), start.position)) {
       close_and_fail(fd, errno ? errno : EIO, where, path);
     }
-    appends_[fd] =
-        WholeLineAppend{start.position, info.st_size, std::move(overwritten), start.needs_line_end};
+    appends_[fd] = WholeLineAppend{start.position,
+                                   info.st_size,
+                                   std::move(overwritten),
+                                   start.needs_line_end,
+                                   has_lock,
+                                   opened.readable,
+                                   -1,
+                                   {}};
   }
   names_[fd] = std::string(path);
   return {fd, opened.creation};
@@ -300,23 +348,38 @@ void PosixFileSystem::undo_append(FileHandle file) {
   const auto entry = appends_.find(file);
   if (entry == appends_.end()) return;
   const WholeLineAppend& undo = entry->second;
+  // Without a lock, other runs may have appended behind the bytes.
+  if (!undo.locked) return;
   write_fully_at(file, undo.overwritten.data(), undo.overwritten.size(), undo.position);
   if (ftruncate(file, undo.size) == 0) fsync(file);
   lseek(file, undo.position, SEEK_SET);
 }
 
-void PosixFileSystem::write(FileHandle file, std::span<const char> bytes, Location where) {
-  std::string_view data(bytes.data(), bytes.size());
+void PosixFileSystem::write_appended(FileHandle file, WholeLineAppend& append,
+                                     std::string_view bytes) {
   std::string with_line_end;
-  if (const auto append = appends_.find(file);
-      append != appends_.end() && append->second.needs_line_end) {
+  if (append.needs_line_end) {
     // In the same write as the line, so that no reader sees the one without the other.
-    with_line_end = "\r\n" + std::string(data);
-    data = with_line_end;
-    append->second.needs_line_end = false;
+    with_line_end = "\r\n" + std::string(bytes);
+    bytes = with_line_end;
+    append.needs_line_end = false;
   }
+  // One write, as a rule: without a lock, the system puts it at the end in one piece.
+  write_all(file, bytes);
+  const off_t end = lseek(file, 0, SEEK_CUR);
+  if (end < 0) throw std::system_error(errno, std::generic_category());
+  if (append.written_at < 0) append.written_at = end - static_cast<off_t>(bytes.size());
+  append.written += bytes;
+}
+
+void PosixFileSystem::write(FileHandle file, std::span<const char> bytes, Location where) {
+  const std::string_view data(bytes.data(), bytes.size());
   try {
-    write_all(file, data);
+    if (const auto append = appends_.find(file); append != appends_.end()) {
+      write_appended(file, append->second, data);
+    } else {
+      write_all(file, data);
+    }
   } catch (const std::system_error& error) {
     undo_append(file);
     // What the medium took stays, and nothing of the old bytes behind it;
@@ -330,12 +393,33 @@ void PosixFileSystem::write(FileHandle file, std::span<const char> bytes, Locati
   cut_behind_writes(file, where);
 }
 
+void PosixFileSystem::check_appended(FileHandle file, const WholeLineAppend& append,
+                                     Location where) {
+  // A file that may be written but not read cannot be checked.
+  if (!append.readable || append.written.empty()) return;
+  std::string found(append.written.size(), '\0');
+  if (!read_fully_at(file, found.data(), found.size(), append.written_at)) {
+    fail_with_error(errno ? errno : EIO, where, name_of(file), Step::reading_or_writing);
+  }
+  // Written over by a program that does not lock, or by a second write of
+  // this one that another run's line came before.
+  if (found != append.written) {
+    fail_because(EIO, "the bytes written are not in the file where they were written", where,
+                 name_of(file), Step::reading_or_writing);
+  }
+}
+
 void PosixFileSystem::sync(FileHandle file, Location where) {
-  if (fsync(file) == 0 || errno == EINVAL || errno == EROFS)
-    return;  // EINVAL: cannot sync a device
-  const int error_number = errno;
-  undo_append(file);
-  fail_with_error(error_number, where, name_of(file), Step::reading_or_writing);
+  // EINVAL: cannot sync a device
+  if (fsync(file) != 0 && errno != EINVAL && errno != EROFS) {
+    const int error_number = errno;
+    undo_append(file);
+    fail_with_error(error_number, where, name_of(file), Step::reading_or_writing);
+  }
+  // What is not there is not undone: nothing of it may be there to take back.
+  if (const auto append = appends_.find(file); append != appends_.end()) {
+    check_appended(file, append->second, where);
+  }
 }
 
 void PosixFileSystem::close(FileHandle file, Location where) {

@@ -32,14 +32,21 @@ class PosixFileSystem final : public FileSystem {
   void close(FileHandle file, Location where) override;
 
  private:
-  // A whole-lines append: what puts the file back after a failure, and
-  // whether its first write needs a line end in front.
+  // A whole-lines append: what puts the file back after a failure, whether
+  // its first write needs a line end in front, and where its bytes went, to
+  // be checked at the sync.
   struct WholeLineAppend {
     off_t position;
     off_t size;
     std::string overwritten;
     bool needs_line_end;
+    bool locked;  // false: no locks here; one write at the end, never undone
+    bool readable;
+    off_t written_at = -1;
+    std::string written;
   };
+  void write_appended(FileHandle file, WholeLineAppend& append, std::string_view bytes);
+  void check_appended(FileHandle file, const WholeLineAppend& append, Location where);
   void undo_append(FileHandle file);
   // An emptied file whose old bytes are still there, behind the writing
   // position: cut off at its first write or its close.

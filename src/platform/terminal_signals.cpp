@@ -1,6 +1,7 @@
 #include "platform/terminal_signals.h"
 
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,9 +20,58 @@ volatile sig_atomic_t resumed = 0;  // SIGCONT came since the last attempt to st
 // Room for the handlers when a fault comes from a stack that has run out.
 alignas(16) char fault_stack[64 * 1024];
 
+// A terminal that takes no output (its reader stalled, or stopped by XOFF)
+// blocks the colour reset's write, and the wait of the settings' change for
+// the output to drain, for as long as it likes. The restore is given a bound:
+// a timer, made at start since making one is not safe in a handler, whose
+// signal interrupts the step that blocks; the steps still to come are then
+// left out. It fires again each interval, in case the first came just
+// before a step began to wait. Without a timer (none could be made) the
+// restore waits as the terminal does.
+constexpr long restore_interval_ns = 200'000'000;
+constexpr int restore_timer_signal = SIGALRM;
+timer_t restore_timer;
+bool have_restore_timer = false;
+volatile sig_atomic_t restore_overdue = 0;
+
+void on_restore_timer(int) { restore_overdue = 1; }
+
+void set_restore_timer(long interval_ns) {
+  const itimerspec times{{0, interval_ns}, {0, interval_ns}};
+  timer_settime(restore_timer, 0, &times, nullptr);
+}
+
 void restore_terminal() {
-  if (state::raw_active) tcsetattr(STDIN_FILENO, state::leave_raw_mode, &state::saved_settings);
-  if (state::reset_colours) state::write_sequence(terminal_sequence::reset_colours);
+  if (!state::raw_active && !state::reset_colours) return;
+  struct sigaction on_timer {};
+  on_timer.sa_handler = on_restore_timer;
+  // On the handlers' own stack when there is one: the program's may have run out.
+  on_timer.sa_flags = SA_ONSTACK;
+  sigemptyset(&on_timer.sa_mask);
+  struct sigaction previous {};
+  sigaction(restore_timer_signal, &on_timer, &previous);
+  // The timer's signal may be the one being handled, and so blocked.
+  sigset_t timer_only, previous_mask;
+  sigemptyset(&timer_only);
+  sigaddset(&timer_only, restore_timer_signal);
+  sigprocmask(SIG_UNBLOCK, &timer_only, &previous_mask);
+  restore_overdue = 0;
+  if (have_restore_timer) set_restore_timer(restore_interval_ns);
+
+  if (state::raw_active && (restore_overdue || tcsetattr(STDIN_FILENO, state::leave_raw_mode,
+                                                         &state::saved_settings) != 0)) {
+    // The settings come back all the same, without waiting for the output;
+    // what was typed ahead is dropped as the wait would have dropped it.
+    tcflush(STDIN_FILENO, TCIFLUSH);
+    tcsetattr(STDIN_FILENO, TCSANOW, &state::saved_settings);
+  }
+  if (state::reset_colours && !restore_overdue) {
+    state::write_sequence(terminal_sequence::reset_colours);
+  }
+
+  if (have_restore_timer) set_restore_timer(0);
+  sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
+  sigaction(restore_timer_signal, &previous, nullptr);
 }
 
 void on_signal(int signal_number);
@@ -75,7 +125,8 @@ void resume_terminal() {
   if (state::restore_colours) state::write_sequence(terminal_sequence::yellow_on_blue);
 }
 
-// Only async-signal-safe calls: tcsetattr, write, sigaction, sigprocmask, raise.
+// Only async-signal-safe calls: tcsetattr, tcflush, write, sigaction,
+// sigprocmask, timer_settime, raise.
 void on_signal(int signal_number) {
   const int saved_errno = errno;  // for the code interrupted by SIGCONT or SIGTSTP
   if (signal_number == SIGCONT) {
@@ -114,6 +165,10 @@ void install_signal_handlers() {
   fault_stack_area.ss_sp = fault_stack;
   fault_stack_area.ss_size = sizeof fault_stack;
   const bool own_stack = sigaltstack(&fault_stack_area, nullptr) == 0;
+  sigevent on_expiry{};
+  on_expiry.sigev_notify = SIGEV_SIGNAL;
+  on_expiry.sigev_signo = restore_timer_signal;
+  have_restore_timer = timer_create(CLOCK_MONOTONIC, &on_expiry, &restore_timer) == 0;
   auto install = [&](int signal_number) {
     if (ignored_at_start(signal_number)) return;
     set_handler(signal_number, on_signal, own_stack && is_fault(signal_number) ? SA_ONSTACK : 0);

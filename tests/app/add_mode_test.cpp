@@ -171,6 +171,40 @@ TEST_F(AddMode, FailuresOfTheAppendAreThrownWithoutConfirmation) {
   }
 }
 
+TEST_F(AddMode, WithoutLocksOnlyAnAppendAtTheEndIsMadeAndConfirmed) {
+  struct Case {
+    const char* label;
+    std::string before, after;
+    bool confirmed;
+  };
+  const std::string padded = "S0101     old\r\n" + std::string(3, '\x1A');
+  const Case cases[] = {
+      {"ending in a line end", "S0101     old\r\n", "S0101     old\r\nB0305     Ann\r\n", true},
+      {"a last line without its end", "S0101     old", "S0101     old\r\nB0305     Ann\r\n", true},
+      {"padded with 1Ah", padded, padded, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs = MemoryFileSystem{};
+    fs.locks = false;
+    fs.files["local.dat"] = c.before;
+    console.output.clear();
+    keyboard.keys = typed("B0305     Ann");
+    keyboard.keys.push_back({KeyKind::enter});
+    OpenFiles files(fs);
+    std::ostringstream errors;
+    const ExitStatus status = run_to_the_end([&] { return add_work(console, keyboard, files); },
+                                             console, keyboard, files, errors);
+    EXPECT_EQ(fs.files["local.dat"], c.after);
+    EXPECT_EQ(console.output.find("Date has been added") != std::string::npos, c.confirmed);
+    EXPECT_EQ(status, c.confirmed ? ExitStatus::success : ExitStatus::failure);
+    EXPECT_EQ(errors.str(), c.confirmed ? ""
+                                        : "anscbbs: local.dat: without file locks here, the line "
+                                          "cannot be written over the end-of-file marks (1Ah) "
+                                          "from byte 15; nothing was added\n");
+  }
+}
+
 // What main tells on standard error: "created local.dat in ..." only when
 // there was no local.dat before.
 TEST_F(AddMode, TellsWhetherTheAppendCreatedTheLocalFile) {

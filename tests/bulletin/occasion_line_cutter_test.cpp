@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/end_of_file_mark.h"
 #include "platform/failure.h"
 
 namespace anscbbs {
@@ -22,6 +23,41 @@ std::vector<std::string> cut(std::string_view file, std::size_t block_size) {
 }
 
 using Lines = std::vector<std::string>;
+
+// ADD's place for a whole line and the cutting agree: the line written
+// there, over what follows, is read as one more line after the file's own.
+TEST(OccasionLineCutter, AWholeLineAddedWhereAddPlacesItIsReadAsTheLastLine) {
+  using namespace std::string_literals;
+  const std::string files[] = {
+      ""s,
+      "a"s,
+      "a\r"s,
+      "a\n"s,
+      "a\r\n"s,
+      "a\r\n\0\0"s,
+      "a\0"s,
+      "\0"s,
+      "a\r\0\n"s,
+      "a\r\n\x1A"s,
+      "a\r\x1A\x1A"s,
+      "a\0\x1A\x1A"s,
+      "a\r\n\0\x1A"s,
+      "\x1A"s,
+      "a\n\0\0\0\r"s,
+  };
+  for (const std::string& file : files) {
+    SCOPED_TRACE(::testing::PrintToString(file));
+    WholeLinePlace finder;
+    finder.feed(file);
+    const WholeLinePlace::Place place = finder.place("local.dat");
+    const std::string line = (place.needs_line_end ? "\r\n" : "") + "NEW\r\n"s;
+    std::string added = file;
+    added.replace(place.position, std::min(line.size(), file.size() - place.position), line);
+    Lines expected = cut(file, 64);
+    expected.push_back("NEW");
+    EXPECT_EQ(cut(added, 64), expected);
+  }
+}
 
 TEST(OccasionLineCutter, CutsFilesIntoLines) {
   struct Case {

@@ -103,6 +103,11 @@ TEST_F(PosixFiles, AppendingStartsWhereTheModeSays) {
        std::nullopt, 13},
       {"no line end at the end", "old", "oldNEW\r\n", "old\r\nNEW\r\n"},
       {"CR alone ends the last line", "old\r", "old\rNEW\r\n", "old\rNEW\r\n"},
+      // Reading drops 00h: what ends the last line is the last other byte.
+      {"00h after the last line end", std::string("old\r\n\0\0", 7),
+       std::string("old\r\n\0\0NEW\r\n", 12), std::string("old\r\n\0\0NEW\r\n", 12)},
+      {"00h after a line without end", std::string("old\0", 4), std::string("old\0NEW\r\n", 9),
+       std::string("old\0\r\nNEW\r\n", 11)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -296,6 +301,29 @@ TEST_F(PosixFiles, ReadingWaitsForALineBeingAdded) {
   posix.close(adding, here);
   reader.join();
   EXPECT_EQ(seen, "S0101     old\r\nB0305     half and whole\r\n");
+}
+
+// A program that does not lock writes over the line between its write and
+// the sync: the sync fails rather than let the line be confirmed; untouched,
+// it passes.
+TEST_F(PosixFiles, TheSyncFailsForWholeLinesThatAreNotWhereTheyWereWritten) {
+  for (const bool overwritten : {false, true}) {
+    SCOPED_TRACE(overwritten ? "overwritten" : "untouched");
+    put("local.dat", "S0101     old\r\n");
+    const FileHandle file =
+        posix.open_for_appending("local.dat", AppendMode::whole_lines, here).handle;
+    posix.write(file, std::string_view("B0305     Ann\r\n"), here);
+    if (overwritten) {
+      std::fstream other("local.dat", std::ios::in | std::ios::out | std::ios::binary);
+      other.seekp(15);
+      other << "S0306";
+    }
+    const std::string text = failure_text([&] { posix.sync(file, here); });
+    EXPECT_EQ(text, overwritten ? "Device I/O error" : "no failure");
+    posix.close(file, here);
+    EXPECT_EQ(get("local.dat"), overwritten ? "S0101     old\r\nS0306     Ann\r\n"
+                                            : "S0101     old\r\nB0305     Ann\r\n");
+  }
 }
 
 TEST_F(PosixFiles, OnlyRegularFilesAreOccasionFiles) {

@@ -122,9 +122,10 @@ AppendingFile MemoryFileSystem::open_for_appending(std::string_view path, Append
   WholeLinePlace finder;
   finder.feed(content);
   const WholeLinePlace::Place place = finder.place(path);
-  open_[next_handle_] = {std::string(path), place.position,
-                         Undo{place.position, content.substr(place.position)},
-                         place.needs_line_end};
+  if (!locks && place.position != content.size()) throw PlaceNeedsLock(path, place.position);
+  std::optional<Undo> undo;
+  if (locks) undo = Undo{place.position, content.substr(place.position)};
+  open_[next_handle_] = {std::string(path), place.position, undo, place.needs_line_end};
   return {next_handle_++, creation};
 }
 

@@ -75,6 +75,9 @@ class MemoryFileSystem final : public FileSystem {
   std::map<std::string, std::string> files;
   std::vector<std::string> directories;  // names that are directories
   std::size_t read_block_limit = 1 << 20;
+  // false: a file system without locks, whose whole-lines appends refuse a
+  // place inside the file and are not undone (FileSystem's AppendMode).
+  bool locks = true;
   std::vector<Record> log;
   // The bytes of each file that lost its name while open, in the order of
   // the replace calls.
