@@ -171,7 +171,8 @@ Outcome run(const Case& c, std::size_t block, std::size_t fail_call) {
   if (!c.local_absent) check(fs.files.at("local.dat") == c.local, "local.dat is unchanged");
   for (const MemoryFileSystem::Record& call : fs.log) {
     if (call.call == MemoryFileSystem::Call::write ||
-        call.call == MemoryFileSystem::Call::create_for_writing ||
+        call.call == MemoryFileSystem::Call::take_exclusively ||
+        call.call == MemoryFileSystem::Call::empty ||
         call.call == MemoryFileSystem::Call::open_for_appending) {
       check(call.name == bulletin_path, "only the bulletin is written");
     }
