@@ -100,8 +100,11 @@ void check_place(std::string_view file, std::size_t block) {
     check(!hidden, "an append behind hidden bytes is refused");
     const std::size_t expected = mark == std::string_view::npos ? file.size() : mark;
     check(found.position == expected, "the line goes where reading stops");
+    // Reading drops 00h bytes, so the last byte before the place that is
+    // not 00h tells whether the file ends a line.
+    const std::size_t last = file.substr(0, expected).find_last_not_of('\0');
     const bool line_ended =
-        expected == 0 || file[expected - 1] == '\r' || file[expected - 1] == '\n';
+        last == std::string_view::npos || file[last] == '\r' || file[last] == '\n';
     check(found.needs_line_end == !line_ended, "a line end in front only where one is missing");
   } catch (const EndMarkHidesBytes& refusal) {
     check(hidden, "refused only when a mark hides bytes");
