@@ -31,6 +31,14 @@ std::string shown(CodeForm form, Colours colours, std::string_view text, std::si
   return out;
 }
 
+// What a terminal shows alike: CR LF written as the LF it ends in.
+std::string line_ends_as_one(std::string text) {
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+    text.erase(at, 1);
+  }
+  return text;
+}
+
 // Text that the form reads as a code and has no way to write otherwise
 // (--check warns of it): a bar and two digits, an escape byte.
 bool holds_unsayable(CodeForm form, std::string_view text) {
@@ -60,8 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string written;
     BulletinTranslator({entry.form}).append(text, written);
     if (entry.form == CodeForm::none) {
-      check(shown(CodeForm::none, Colours::shown, written, block) ==
-                shown(CodeForm::at_x, Colours::left_out, text, block),
+      // A code between a CR and an LF is gone from plain text, and the two
+      // come together as one line end: CR then LF on the screen all the same.
+      check(line_ends_as_one(shown(CodeForm::none, Colours::shown, written, block)) ==
+                line_ends_as_one(shown(CodeForm::at_x, Colours::left_out, text, block)),
             "plain text is the @X text without its codes");
     } else if (!holds_unsayable(entry.form, text)) {
       check(shown(entry.form, Colours::shown, written, block) == at_x_screen,
