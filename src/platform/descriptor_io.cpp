@@ -17,10 +17,6 @@ void write_all(int fd, std::string_view bytes) {
   }
 }
 
-int open_descriptor(const std::string& path, int flags, OpenWait wait) {
-  return open_descriptor_at(AT_FDCWD, path.c_str(), flags, wait);
-}
-
 int open_descriptor_at(int folder, const char* name, int flags, OpenWait wait) {
   const int waiting = wait == OpenWait::never ? O_NONBLOCK : 0;
   int fd;

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <span>
-#include <string>
 #include <string_view>
 
 namespace anscbbs {
@@ -11,13 +10,11 @@ namespace anscbbs {
 // serial line) or must never hang.
 enum class OpenWait { never, as_the_file_does };
 
-// The one way the program opens a descriptor: path with flags, O_NOCTTY and
+// The one way the program opens a descriptor: name in the folder held open as
+// folder (AT_FDCWD for the working folder) with flags, O_NOCTTY and
 // O_CLOEXEC, going on after a signal; with OpenWait::never the open does not
 // wait and the descriptor is then made blocking. Returns -1 with errno set on
 // failure.
-int open_descriptor(const std::string& path, int flags, OpenWait wait);
-// The same for name in the folder held open as folder (AT_FDCWD for the
-// working folder).
 int open_descriptor_at(int folder, const char* name, int flags, OpenWait wait);
 
 // Writes every byte, going on after a signal. Throws std::system_error with
