@@ -31,12 +31,16 @@ std::string shown(CodeForm form, Colours colours, std::string_view text, std::si
   return out;
 }
 
-// What a terminal shows alike: CR LF written as the LF it ends in.
+// What a terminal shows alike: the CRs before an LF written as the LF alone.
 std::string line_ends_as_one(std::string text) {
-  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
-    text.erase(at, 1);
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') {
+      while (!out.empty() && out.back() == '\r') out.pop_back();
+    }
+    out += c;
   }
-  return text;
+  return out;
 }
 
 // Text that the form reads as a code and has no way to write otherwise
