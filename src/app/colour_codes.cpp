@@ -1,5 +1,6 @@
 #include "app/colour_codes.h"
 
+#include "platform/pc_colours.h"
 #include "platform/terminal_sequences.h"
 
 namespace anscbbs {
@@ -8,13 +9,6 @@ namespace {
 
 constexpr char escape = '\x1b';
 constexpr char ctrl_a = '\x01';
-
-// The PC palette numbers red and blue the other way round from ECMA-48 (PC 1 is
-// blue, SGR 31 is red); both put the bright colours after the normal eight.
-// The table is its own inverse.
-constexpr int ecma_order[] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-int ecma_colour(int pc_colour) { return (pc_colour & 8) | ecma_order[pc_colour % 8]; }
 
 std::string colour_change(unsigned char attribute) {
   return terminal_sequence::colours(ecma_colour(attribute >> 4), ecma_colour(attribute & 0x0F));

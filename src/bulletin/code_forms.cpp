@@ -1,6 +1,7 @@
 #include "bulletin/code_forms.h"
 
 #include "platform/cp437.h"
+#include "platform/pc_colours.h"
 
 namespace anscbbs {
 
@@ -14,11 +15,8 @@ std::optional<int> upper_hex_digit(char c) {
   return std::nullopt;
 }
 
-// The PC attribute numbers its colours blue 1, red 4; ECMA-48 and
-// Synchronet's background digits number them red 1, blue 4.
-constexpr int ecma_order[] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// Synchronet's foreground letters, by PC colour.
+// Synchronet's foreground letters, by PC colour; its background digits
+// number the colours as ECMA-48 does (ecma_order).
 constexpr char ctrl_a_letters[] = {'K', 'B', 'G', 'C', 'R', 'M', 'Y', 'W'};
 
 void append_two_digits(int number, std::string& out) {
