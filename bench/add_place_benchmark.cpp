@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "benchmark_main.h"
 #include "bulletin/occasion_file_pass.h"
 #include "occasion_generator.h"
 #include "platform/end_of_file_mark.h"
@@ -166,26 +167,14 @@ void register_all(const std::vector<std::pair<std::string, std::size_t>>& sizes)
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool smoke = false;
-  std::vector<char*> arguments;
-  for (int i = 0; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--smoke") {
-      smoke = true;
-    } else {
-      arguments.push_back(argv[i]);
-    }
-  }
-  std::string min_time = "--benchmark_min_time=0";
-  if (smoke) {
-    register_all({{"64KiB", 64 * 1024}});
-    arguments.push_back(min_time.data());
-  } else {
-    register_all({{"40MB", 40'000'000}});
-  }
-  int count = static_cast<int>(arguments.size());
-  benchmark::Initialize(&count, arguments.data());
-  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return any_wrong ? 1 : 0;
+  return anscbbs::bench::run_benchmarks(
+      argc, argv,
+      [](bool smoke) {
+        if (smoke) {
+          register_all({{"64KiB", 64 * 1024}});
+        } else {
+          register_all({{"40MB", 40'000'000}});
+        }
+      },
+      any_wrong);
 }
