@@ -1,8 +1,9 @@
-// Loaded with LD_PRELOAD into the program under test: an open of a file whose
-// last path component is ANSCBBS_HOLD_AT_OPEN first writes one byte to the
-// descriptor ANSCBBS_HOLD_TELL and then waits for one byte on the descriptor
-// ANSCBBS_HOLD_WAIT, so that a test can act at that one point of a run (rename
-// a file over the bulletin between the passes) while the program waits.
+// Loaded with LD_PRELOAD into the program under test, whose every open is an
+// openat: an open of a file whose last path component is ANSCBBS_HOLD_AT_OPEN
+// first writes one byte to the descriptor ANSCBBS_HOLD_TELL and then waits for
+// one byte on the descriptor ANSCBBS_HOLD_WAIT, so that a test can act at that
+// one point of a run (rename a file over the bulletin between the passes)
+// while the program waits.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -35,7 +36,6 @@ void hold_if_named(const char* path) {
   }
 }
 
-using Open = int (*)(const char*, int, ...);
 using OpenAt = int (*)(int, const char*, int, ...);
 
 mode_t mode_of(int flags, va_list arguments) {
@@ -43,26 +43,6 @@ mode_t mode_of(int flags, va_list arguments) {
 }
 
 }  // namespace
-
-extern "C" int open(const char* path, int flags, ...) {
-  static const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open"));
-  va_list arguments;
-  va_start(arguments, flags);
-  const mode_t mode = mode_of(flags, arguments);
-  va_end(arguments);
-  hold_if_named(path);
-  return real(path, flags, mode);
-}
-
-extern "C" int open64(const char* path, int flags, ...) {
-  static const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open64"));
-  va_list arguments;
-  va_start(arguments, flags);
-  const mode_t mode = mode_of(flags, arguments);
-  va_end(arguments);
-  hold_if_named(path);
-  return real(path, flags, mode);
-}
 
 extern "C" int openat(int folder, const char* path, int flags, ...) {
   static const auto real = reinterpret_cast<OpenAt>(dlsym(RTLD_NEXT, "openat"));
