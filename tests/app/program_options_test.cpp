@@ -208,6 +208,14 @@ TEST(ProgramOptions, RefusesBadArgumentsWithExactMessages) {
       {{"--check=Mar.dat"}, "option '--check' takes no value"},
       {{"--check", "--show=a.txt"}, "options '--show' and '--check' do not go together"},
       {{"--show", "a.txt", "--check"}, "options '--show' and '--check' do not go together"},
+      {{"--codes=ANSI", "out"},
+       "invalid form of colour codes 'ANSI': expected at-x, ansi, pipe, ctrl-a or none"},
+      {{"--codes=", "out"},
+       "invalid form of colour codes '': expected at-x, ansi, pipe, ctrl-a or none"},
+      {{"--codes"}, "option '--codes' needs a form of colour codes"},
+      {{"--encoding=utf8", "out"}, "invalid encoding 'utf8': expected cp437 or utf-8"},
+      {{"--encoding"}, "option '--encoding' needs an encoding"},
+      {{"--codesx=ansi"}, "unknown option '--codesx=ansi'"},
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -246,28 +254,6 @@ TEST(ProgramOptions, CodesAndEncodingChooseTheBulletinsForm) {
             CodeForm::none);
   EXPECT_EQ(parse(std::vector<std::string_view>{"--check", "--codes=pipe", "a.dat"}).codes,
             CodeForm::pipe);
-
-  const Case refused[] = {
-      {{"--codes=ANSI", "out"}, {}, "invalid form of colour codes 'ANSI'"},
-      {{"--codes=", "out"}, {}, "invalid form of colour codes ''"},
-      {{"--codes"}, {}, "option '--codes' needs a form of colour codes"},
-      {{"--encoding=utf8", "out"}, {}, "invalid encoding 'utf8': expected cp437 or utf-8"},
-      {{"--encoding"}, {}, "option '--encoding' needs an encoding"},
-      {{"--codesx=ansi"}, {}, "unknown option '--codesx=ansi'"},
-  };
-  for (const Case& c : refused) {
-    SCOPED_TRACE(::testing::PrintToString(c.arguments));
-    try {
-      parse(c.arguments);
-      ADD_FAILURE() << "accepted";
-    } catch (const OptionError& error) {
-      const std::string message = error.what();
-      EXPECT_TRUE(message.starts_with(c.command_line)) << message;
-      if (c.command_line.starts_with("invalid form")) {
-        EXPECT_TRUE(message.ends_with(": expected at-x, ansi, pipe, ctrl-a or none")) << message;
-      }
-    }
-  }
 }
 
 TEST(ProgramOptions, ParsesRealDaysOfTheWholeRange) {
