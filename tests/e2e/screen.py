@@ -76,6 +76,15 @@ def crlf(*lines):
                     for line in lines)
 
 
+def lines_of(data):
+    """The lines of a file of whole CR LF lines; fails on anything else."""
+    assert data.endswith(b"\r\n"), data[-80:]
+    lines = data[:-2].split(b"\r\n")
+    for line in lines:
+        assert b"\r" not in line and b"\n" not in line, line
+    return lines
+
+
 def bulletin_header(date_line):
     """The 7 header lines of a bulletin whose date line ends in date_line
     (e.g. "Tuesday Mar 05, 2024"). The banner notice after the version is

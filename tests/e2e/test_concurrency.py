@@ -13,7 +13,7 @@ import subprocess
 import unittest
 
 import screen
-from screen import crlf
+from screen import crlf, lines_of
 
 DATE = "--date=2024-03-05"  # a Tuesday in March
 ROUNDS = int(os.environ.get("ANSCBBS_CONCURRENCY_ROUNDS", "3"))
@@ -28,15 +28,6 @@ def entry_line(line):
     if line.startswith(b"B"):
         return b"@X0B Born @X0C" + line[5:9] + b":@X0B " + line[10:]
     return b"@X0B           " + line[10:]
-
-
-def lines_of(data):
-    """The lines of a file of whole CR LF lines; fails on anything else."""
-    assert data.endswith(b"\r\n"), data[-80:]
-    lines = data[:-2].split(b"\r\n")
-    for line in lines:
-        assert b"\r" not in line and b"\n" not in line, line
-    return lines
 
 
 class ManyNodes(unittest.TestCase):

@@ -11,7 +11,7 @@ import subprocess
 import unittest
 
 import screen
-from screen import crlf
+from screen import crlf, lines_of
 
 FLOCK_WITHOUT_LOCKS = os.environ.get("ANSCBBS_FLOCK_WITHOUT_LOCKS_LIBRARY")
 CONFIRMATION = b"Date has been added to LOCAL.DAT file.\n"
@@ -40,15 +40,6 @@ def start_add(folder, line):
                                 env=lockless_env())
     finally:
         os.close(read_end)
-
-
-def lines_of(data):
-    """The lines of a file of whole CR LF lines; fails on anything else."""
-    assert data.endswith(b"\r\n"), data[-80:]
-    lines = data[:-2].split(b"\r\n")
-    for line in lines:
-        assert b"\r" not in line and b"\n" not in line, line
-    return lines
 
 
 @unittest.skipUnless(FLOCK_WITHOUT_LOCKS, "needs the preloaded library that fails flock")
