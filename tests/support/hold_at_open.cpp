@@ -1,9 +1,10 @@
-// Loaded with LD_PRELOAD into the program under test, whose every open is an
-// openat: an open of a file whose last path component is ANSCBBS_HOLD_AT_OPEN
-// first writes one byte to the descriptor ANSCBBS_HOLD_TELL and then waits for
-// one byte on the descriptor ANSCBBS_HOLD_WAIT, so that a test can act at that
-// one point of a run (rename a file over the bulletin between the passes)
-// while the program waits.
+// Loaded with LD_PRELOAD into the program under test, which opens every file
+// it reads or writes with openat: an open of a file whose last path
+// component is ANSCBBS_HOLD_AT_OPEN first writes one byte to the descriptor
+// ANSCBBS_HOLD_TELL and then waits for one byte on the descriptor
+// ANSCBBS_HOLD_WAIT, so that a test can act at that one point of a run
+// (rename a file over the bulletin between the passes) while the program
+// waits.
 
 #include <dlfcn.h>
 #include <fcntl.h>
