@@ -57,9 +57,8 @@ unsigned char after_sgr(std::string_view parameters, unsigned char attribute) {
   return static_cast<unsigned char>(background << 4 | foreground);
 }
 
-// Synchronet's foreground letters by ECMA-48 colour, its background digits
-// being ECMA-48's order.
-constexpr std::string_view ctrl_a_letters = "KRGYBMCW";
+// Synchronet's background digits are in ECMA-48's order (ecma_order); its
+// foreground letters are code_forms.h's.
 
 }  // namespace
 
@@ -111,7 +110,7 @@ ColourCodeRenderer::Reading ColourCodeRenderer::read(std::string_view rest) cons
           rest[1] >= 'a' && rest[1] <= 'z' ? static_cast<char>(rest[1] - 32) : rest[1];
       int attribute = now;
       if (const auto letter = ctrl_a_letters.find(operand); letter != std::string_view::npos) {
-        attribute = (now & 0xF8) | ecma_order[letter];
+        attribute = (now & 0xF8) | static_cast<int>(letter);
       } else if (operand >= '0' && operand <= '7') {
         attribute = (now & 0x8F) | ecma_order[operand - '0'] << 4;
       } else if (operand == 'H') {

@@ -15,9 +15,8 @@ std::optional<int> upper_hex_digit(char c) {
   return std::nullopt;
 }
 
-// Synchronet's foreground letters, by PC colour; its background digits
-// number the colours as ECMA-48 does (ecma_order).
-constexpr char ctrl_a_letters[] = {'K', 'B', 'G', 'C', 'R', 'M', 'Y', 'W'};
+// Synchronet's background digits number the colours as ECMA-48 does
+// (ecma_order).
 
 void append_two_digits(int number, std::string& out) {
   out += static_cast<char>('0' + number / 10);
@@ -55,7 +54,7 @@ void append_ctrl_a(int background, int foreground, std::string& out) {
     out += operand;
   };
   code('N');
-  code(ctrl_a_letters[foreground % 8]);
+  code(ctrl_a_letters[static_cast<std::size_t>(foreground % 8)]);
   if (foreground >= 8) code('H');
   code(static_cast<char>('0' + ecma_order[background % 8]));
   if (background >= 8) code('I');

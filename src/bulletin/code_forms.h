@@ -47,6 +47,9 @@ inline constexpr TextEncodingName text_encoding_names[] = {
 std::optional<CodeForm> code_form_named(std::string_view name);
 std::optional<TextEncoding> text_encoding_named(std::string_view name);
 
+// Synchronet's Ctrl-A foreground letters, by PC colour 0-7.
+inline constexpr std::string_view ctrl_a_letters = "KBGCRMYW";
+
 // The attribute byte (background in the high four bits, foreground in the
 // low four) of the "@X" code at the start of text: "@X" and two upper-case
 // hexadecimal digits, as the BBS reads it; nothing when text starts otherwise.
