@@ -1,15 +1,36 @@
 #include "app/add_mode.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "add/add_mode.h"
+#include "app/error_line.h"
 #include "app/general_failure_report.h"
+#include "app/help_text.h"
 #include "app/locations.h"
 #include "bulletin/occasion_files.h"
 #include "platform/character_set.h"
 #include "platform/terminal_text.h"
 
 namespace anscbbs {
+
+namespace {
+
+// ADD appends to local.dat, an occasion file: its line keeps the "@X" codes
+// and CP437 of every occasion line, whatever form the bulletins take.
+std::optional<std::string> form_option_given_to_add(const ProgramOptions& options) {
+  if (!options.codes && !options.encoding) return std::nullopt;
+  const std::string named = options.codes && options.encoding
+                                ? "options '--codes' and '--encoding' do"
+                            : options.codes ? "option '--codes' does"
+                                            : "option '--encoding' does";
+  return named +
+         " not go with ADD: local.dat keeps the @X codes and CP437 of every occasion "
+         "file, and only the bulletin is written in another form";
+}
+
+}  // namespace
 
 WorkResult add_work(Console& console, Keyboard& keyboard, OpenFiles& files) {
   std::vector<OccasionProblem> line_errors;
@@ -38,7 +59,12 @@ WorkResult add_work(Console& console, Keyboard& keyboard, OpenFiles& files) {
   return result;
 }
 
-ExitStatus add_mode(const Invocation&, Devices& devices) {
+ExitStatus add_mode(const Invocation& invocation, Devices& devices) {
+  if (const auto refusal = form_option_given_to_add(invocation.options)) {
+    tell_error(devices.errors(), *refusal);
+    devices.errors() << try_help_line << std::flush;
+    return ExitStatus::usage;
+  }
   return run_to_the_end(devices, add_work);
 }
 

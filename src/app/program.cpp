@@ -1,6 +1,5 @@
 #include "app/program.h"
 
-#include <optional>
 #include <string>
 #include <system_error>
 
@@ -32,19 +31,6 @@ constexpr ModeEntry modes[] = {
     {Mode::bulletin, bulletin_mode},
 };
 
-// ADD appends to local.dat, an occasion file: its line keeps the "@X" codes
-// and CP437 of every occasion line, whatever form the bulletins take.
-std::optional<std::string> form_option_given_to_add(const ProgramOptions& options) {
-  if (!options.codes && !options.encoding) return std::nullopt;
-  const std::string named = options.codes && options.encoding
-                                ? "options '--codes' and '--encoding' do"
-                            : options.codes ? "option '--codes' does"
-                                            : "option '--encoding' does";
-  return named +
-         " not go with ADD: local.dat keeps the @X codes and CP437 of every occasion "
-         "file, and only the bulletin is written in another form";
-}
-
 }  // namespace
 
 ExitStatus run_program(std::span<const std::string_view> arguments, Devices& devices) {
@@ -74,13 +60,6 @@ ExitStatus run_program(std::span<const std::string_view> arguments, Devices& dev
   }
   invocation.tail = form_command_tail(invocation.options.command_line);
   const Mode mode = choose_mode(invocation.options, invocation.tail);
-  if (mode == Mode::add) {
-    if (const auto refusal = form_option_given_to_add(invocation.options)) {
-      tell_error(devices.errors(), *refusal);
-      devices.errors() << try_help_line << std::flush;
-      return ExitStatus::usage;
-    }
-  }
   for (const ModeEntry& entry : modes) {
     if (entry.mode == mode) return entry.run(invocation, devices);
   }
