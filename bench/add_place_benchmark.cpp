@@ -28,17 +28,17 @@
 #include <vector>
 
 #include "benchmark_main.h"
-#include "bulletin/occasion_file_pass.h"
 #include "occasion_generator.h"
 #include "platform/end_of_file_mark.h"
 #include "platform/posix_file_system.h"
+#include "run_selection.h"
 
 namespace {
 
 using namespace anscbbs;
 
-constexpr Date today{1996, 3, 5};
-constexpr std::size_t block_size = 64 * 1024;
+constexpr Date today = bench::benchmark_day;
+constexpr std::size_t block_size = bench::run_block_size;
 constexpr double bytes_per_line = 50;  // about what the generator writes
 
 bool any_wrong = false;
@@ -134,17 +134,9 @@ void whole_line_place(benchmark::State& state, std::size_t bytes, Shape shape) {
 
 void run_reader(benchmark::State& state, std::size_t bytes, Shape shape) {
   const Data& file = data(bytes, shape);
-  const std::string key = todays_key(date_text(today));
-  const int weekday = work_out_day_numbers(date_text(today)).weekday_index;
+  const bench::RunSelection selection(today);
   for (auto _ : state) {
-    OccasionFilePass selection(key, weekday, Location{});
-    const std::string_view all = file.bytes;
-    bool open = true;
-    for (std::size_t at = 0; open && at < all.size(); at += block_size) {
-      open = selection.feed(all.substr(at, block_size));
-    }
-    if (open) selection.finish();
-    const std::size_t count = selection.selected().size();
+    const std::size_t count = selection.count(file.bytes);
     benchmark::DoNotOptimize(count);
   }
   count_bytes(state, file);

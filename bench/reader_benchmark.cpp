@@ -16,16 +16,16 @@
 #include <vector>
 
 #include "benchmark_main.h"
-#include "bulletin/occasion_file_pass.h"
 #include "bulletin/occasion_line_cutter.h"
 #include "occasion_generator.h"
+#include "run_selection.h"
 
 namespace {
 
 using namespace anscbbs;
 
-constexpr Date today{1996, 3, 5};  // a Tuesday
-constexpr std::size_t block_size = 64 * 1024;
+constexpr Date today = bench::benchmark_day;
+constexpr std::size_t block_size = bench::run_block_size;
 constexpr double bytes_per_line = 50;  // about what the generator writes
 
 bool any_wrong = false;  // a benchmark saw other lines than the generator made
@@ -73,18 +73,10 @@ void memchr_floor(benchmark::State& state, std::size_t bytes, int share_percent)
 // What a bulletin run does with the blocks it reads, without the reading.
 void reader_and_selection(benchmark::State& state, std::size_t bytes, int share_percent) {
   const Data& file = data(bytes, share_percent);
-  const std::string key = todays_key(date_text(today));
-  const int weekday = work_out_day_numbers(date_text(today)).weekday_index;
+  const bench::RunSelection selection(today);
   std::size_t selected = 0;
   for (auto _ : state) {
-    OccasionFilePass selection(key, weekday, Location{});
-    const std::string_view all = file.bytes;
-    bool open = true;
-    for (std::size_t at = 0; open && at < all.size(); at += block_size) {
-      open = selection.feed(all.substr(at, block_size));
-    }
-    if (open) selection.finish();
-    selected = selection.selected().size();
+    selected = selection.count(file.bytes);
     benchmark::DoNotOptimize(selected);
   }
   if (selected != file.counts.selected) {
@@ -100,19 +92,12 @@ void reader_and_selection(benchmark::State& state, std::size_t bytes, int share_
 // fast as a text file of the same size.
 void nul_bytes(benchmark::State& state, std::size_t bytes) {
   const std::string file(bytes, '\0');
-  const std::string key = todays_key(date_text(today));
-  const int weekday = work_out_day_numbers(date_text(today)).weekday_index;
+  const bench::RunSelection selection(today);
   std::size_t selected = 0;
   for (auto _ : state) {
-    OccasionFilePass selection(key, weekday, Location{});
-    const std::string_view all = file;
-    for (std::size_t at = 0; at < all.size(); at += block_size) {
-      selection.feed(all.substr(at, block_size));
-    }
-    selection.finish();
     // Kept through a constant: with the variable itself, a GCC 12 build
     // read it uninitialised after DoNotOptimize (valgrind showed it).
-    const std::size_t count = selection.selected().size();
+    const std::size_t count = selection.count(file);
     benchmark::DoNotOptimize(count);
     selected = count;
   }
