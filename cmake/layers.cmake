@@ -1,5 +1,5 @@
-# One library per folder of src/, anscbbs_NAME, linked to the layers (or other
-# targets) it may use. Its headers are reached as "NAME/header.h" through a
+# One library per folder of src/ and the folders inside it, anscbbs_NAME,
+# linked to the layers (or other targets) it may use. Its headers are reached as "NAME/header.h" through a
 # folder of the build tree that holds a link to src/NAME alone, so a layer
 # sees its own headers and those of the layers it links, and an include of
 # any other layer's header fails to compile.
@@ -7,7 +7,7 @@ function(anscbbs_layer name)
   set(view ${PROJECT_BINARY_DIR}/layers/${name})
   file(MAKE_DIRECTORY ${view})
   file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${name} ${view}/${name} SYMBOLIC)
-  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
   add_library(anscbbs_${name} STATIC ${sources})
   target_include_directories(anscbbs_${name} PUBLIC ${view})
   target_link_libraries(anscbbs_${name} PRIVATE anscbbs_build_flags)
