@@ -29,8 +29,8 @@
 
 #include "benchmark_main.h"
 #include "occasion_generator.h"
-#include "platform/end_of_file_mark.h"
-#include "platform/posix_file_system.h"
+#include "platform/files/end_of_file_mark.h"
+#include "platform/files/posix_file_system.h"
 #include "run_selection.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "app/colour_codes.h"
 #include "bulletin/code_forms.h"
 #include "invariant.h"
-#include "platform/cp437.h"
-#include "platform/utf8_reader.h"
+#include "platform/text/cp437.h"
+#include "platform/text/utf8_reader.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "bulletin/calendar.h"
 #include "bulletin/command_tail.h"
 #include "invariant.h"
-#include "platform/file_name_rules.h"
+#include "platform/files/file_name_rules.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "add/line_editor.h"
 #include "add/piped_entry.h"
 #include "invariant.h"
-#include "platform/end_of_file_mark.h"
+#include "platform/files/end_of_file_mark.h"
 
 namespace {
 

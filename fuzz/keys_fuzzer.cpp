@@ -17,7 +17,7 @@
 #include "add/line_display.h"
 #include "add/line_editor.h"
 #include "invariant.h"
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 #include "support/model_terminal.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "app/program.h"
 #include "app/system_devices.h"
 #include "platform/standard_descriptors.h"
-#include "platform/terminal_signals.h"
+#include "platform/terminal/terminal_signals.h"
 
 int main(int argc, char** argv) {
   // Before anything opens a file: a closed standard output would otherwise

@@ -11,9 +11,9 @@
 #include "add/plain_line_echo.h"
 #include "bulletin/bulletin_layout.h"
 #include "bulletin/occasion_files.h"
-#include "platform/character_set.h"
-#include "platform/piece_placement.h"
-#include "platform/terminal_text.h"
+#include "platform/terminal/piece_placement.h"
+#include "platform/text/character_set.h"
+#include "platform/text/terminal_text.h"
 
 namespace anscbbs {
 

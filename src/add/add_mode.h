@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "bulletin/occasion_check.h"
-#include "platform/console.h"
 #include "platform/failure.h"
-#include "platform/keyboard.h"
-#include "platform/open_files.h"
+#include "platform/files/open_files.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/keyboard.h"
 
 namespace anscbbs {
 

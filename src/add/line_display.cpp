@@ -1,6 +1,6 @@
 #include "add/line_display.h"
 
-#include "platform/terminal_sequences.h"
+#include "platform/terminal/terminal_sequences.h"
 
 namespace anscbbs {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "add/line_editor.h"
-#include "platform/character_set.h"
 #include "platform/refusal.h"
-#include "platform/utf8_character.h"
+#include "platform/text/character_set.h"
+#include "platform/text/utf8_character.h"
 
 namespace anscbbs {
 

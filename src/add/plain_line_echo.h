@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/key.h"
+#include "platform/terminal/key.h"
 
 namespace anscbbs {
 

@@ -10,8 +10,8 @@
 #include "app/help_text.h"
 #include "app/locations.h"
 #include "bulletin/occasion_files.h"
-#include "platform/character_set.h"
-#include "platform/terminal_text.h"
+#include "platform/text/character_set.h"
+#include "platform/text/terminal_text.h"
 
 namespace anscbbs {
 

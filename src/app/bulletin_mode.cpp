@@ -6,8 +6,8 @@
 #include "app/error_line.h"
 #include "app/locations.h"
 #include "app/occasion_file_guard.h"
-#include "platform/quoting.h"
 #include "platform/refusal.h"
+#include "platform/text/quoting.h"
 
 namespace anscbbs {
 

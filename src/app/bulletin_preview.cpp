@@ -5,11 +5,11 @@
 
 #include "app/colour_codes.h"
 #include "app/error_line.h"
-#include "platform/character_set.h"
-#include "platform/colours_on_signal.h"
-#include "platform/quoting.h"
-#include "platform/terminal_text.h"
-#include "platform/utf8_reader.h"
+#include "platform/terminal/colours_on_signal.h"
+#include "platform/text/character_set.h"
+#include "platform/text/quoting.h"
+#include "platform/text/terminal_text.h"
+#include "platform/text/utf8_reader.h"
 
 namespace anscbbs {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "bulletin/code_forms.h"
-#include "platform/file_reader.h"
-#include "platform/terminal_abilities.h"
+#include "platform/files/file_reader.h"
+#include "platform/terminal/terminal_abilities.h"
 
 namespace anscbbs {
 

@@ -6,9 +6,9 @@
 #include "app/error_line.h"
 #include "bulletin/occasion_check.h"
 #include "bulletin/occasion_files.h"
-#include "platform/character_set.h"
-#include "platform/quoting.h"
-#include "platform/terminal_text.h"
+#include "platform/text/character_set.h"
+#include "platform/text/quoting.h"
+#include "platform/text/terminal_text.h"
 
 namespace anscbbs {
 

@@ -8,8 +8,8 @@
 #include "app/exit_status.h"
 #include "app/invocation.h"
 #include "bulletin/code_forms.h"
-#include "platform/character_set.h"
-#include "platform/file_reader.h"
+#include "platform/files/file_reader.h"
+#include "platform/text/character_set.h"
 
 namespace anscbbs {
 

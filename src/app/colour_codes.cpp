@@ -1,7 +1,7 @@
 #include "app/colour_codes.h"
 
 #include "platform/pc_colours.h"
-#include "platform/terminal_sequences.h"
+#include "platform/terminal/terminal_sequences.h"
 
 namespace anscbbs {
 

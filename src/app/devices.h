@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/file_reader.h"
-#include "platform/file_system.h"
-#include "platform/keyboard.h"
-#include "platform/terminal_abilities.h"
+#include "platform/files/file_reader.h"
+#include "platform/files/file_system.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/terminal_abilities.h"
 
 namespace anscbbs {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
 #include "platform/failure.h"
-#include "platform/keyboard.h"
-#include "platform/open_files.h"
+#include "platform/files/open_files.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/keyboard.h"
 
 namespace anscbbs {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "bulletin/occasion_files.h"
-#include "platform/file_identity.h"
+#include "platform/files/file_identity.h"
 
 namespace anscbbs {
 

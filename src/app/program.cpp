@@ -12,8 +12,8 @@
 #include "app/information_modes.h"
 #include "app/mode.h"
 #include "app/show_mode.h"
-#include "platform/path_walk.h"
-#include "platform/quoting.h"
+#include "platform/files/path_walk.h"
+#include "platform/text/quoting.h"
 
 namespace anscbbs {
 

@@ -1,7 +1,7 @@
 #include "app/program_options.h"
 
 #include "app/date_argument.h"
-#include "platform/quoting.h"
+#include "platform/text/quoting.h"
 
 namespace anscbbs {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "app/error_line.h"
-#include "platform/quoting.h"
-#include "platform/working_directory.h"
+#include "platform/files/working_directory.h"
+#include "platform/text/quoting.h"
 
 namespace anscbbs {
 

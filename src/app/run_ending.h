@@ -8,10 +8,10 @@
 
 #include "app/devices.h"
 #include "app/exit_status.h"
-#include "platform/console.h"
 #include "platform/failure.h"
-#include "platform/keyboard.h"
-#include "platform/open_files.h"
+#include "platform/files/open_files.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/keyboard.h"
 
 namespace anscbbs {
 

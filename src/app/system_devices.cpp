@@ -5,8 +5,8 @@
 #include "app/locations.h"
 #include "platform/clock.h"
 #include "platform/descriptor_io.h"
+#include "platform/files/working_directory.h"
 #include "platform/standard_streams.h"
-#include "platform/working_directory.h"
 
 namespace anscbbs {
 

@@ -3,10 +3,10 @@
 #include <optional>
 
 #include "app/devices.h"
-#include "platform/posix_file_reader.h"
-#include "platform/posix_file_system.h"
-#include "platform/terminal_console.h"
-#include "platform/terminal_keyboard.h"
+#include "platform/files/posix_file_reader.h"
+#include "platform/files/posix_file_system.h"
+#include "platform/terminal/terminal_console.h"
+#include "platform/terminal/terminal_keyboard.h"
 
 namespace anscbbs {
 

@@ -3,10 +3,10 @@
 #include "bulletin/calendar.h"
 #include "bulletin/code_forms.h"
 #include "bulletin/command_tail.h"
-#include "platform/console.h"
 #include "platform/failure.h"
-#include "platform/keyboard.h"
-#include "platform/open_files.h"
+#include "platform/files/open_files.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/keyboard.h"
 
 namespace anscbbs {
 

@@ -1,7 +1,7 @@
 #include "bulletin/code_forms.h"
 
-#include "platform/cp437.h"
 #include "platform/pc_colours.h"
+#include "platform/text/cp437.h"
 
 namespace anscbbs {
 

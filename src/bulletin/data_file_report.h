@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/open_files.h"
+#include "platform/files/open_files.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/keyboard.h"
 
 namespace anscbbs {
 

@@ -8,8 +8,8 @@
 #include "bulletin/occasion_line_format.h"
 #include "platform/ascii_digits.h"
 #include "platform/failure.h"
-#include "platform/file_name_rules.h"
-#include "platform/quoting.h"
+#include "platform/files/file_name_rules.h"
+#include "platform/text/quoting.h"
 
 namespace anscbbs {
 

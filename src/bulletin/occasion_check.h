@@ -8,7 +8,7 @@
 
 #include "bulletin/code_forms.h"
 #include "bulletin/occasion_line_cutter.h"
-#include "platform/quoting.h"
+#include "platform/text/quoting.h"
 
 namespace anscbbs {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/working_directory.h"
+#include "platform/files/working_directory.h"
 
 namespace anscbbs {
 namespace {

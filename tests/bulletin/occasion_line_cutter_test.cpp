@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/end_of_file_mark.h"
 #include "platform/failure.h"
+#include "platform/files/end_of_file_mark.h"
 
 namespace anscbbs {
 namespace {

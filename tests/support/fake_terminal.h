@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/keyboard.h"
 
 namespace anscbbs::testing {
 

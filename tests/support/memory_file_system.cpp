@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cmath>
 
-#include "platform/end_of_file_mark.h"
+#include "platform/files/end_of_file_mark.h"
 
 namespace anscbbs::testing {
 

@@ -1,0 +1,447 @@
+#include "platform/files/posix_file_system.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/descriptor_io.h"
+#include "platform/files/end_of_file_mark.h"
+#include "platform/files/file_name_rules.h"
+#include "platform/files/file_system.h"
+#include "platform/files/path_walk.h"
+#include "platform/system_error_text.h"
+
+namespace anscbbs {
+
+namespace {
+
+using Step = FailureCause::Step;
+
+// A failure the system gave no fitting errno for: the failure text of the
+// errno the old system would have met, and the reason in words.
+[[noreturn]] void fail_because(int error_number, std::string_view reason, Location where,
+                               std::string_view file, Step step) {
+  throw Failure(failure_text_for_error(error_number), where,
+                {std::string(file), step, 0, std::string(reason)});
+}
+
+constexpr std::string_view not_regular = "not a regular file";
+constexpr std::string_view held_locked = "held locked by another run for too long";
+
+// Opens without waiting: a FIFO that nobody writes to, or a serial line,
+// must not hang the run. Returns -1 with errno set when the system refuses;
+// a link that the walk refuses is a failure of its own.
+int try_open(std::string_view path, int flags, Location where) {
+  try {
+    return open_walked(path, flags, Names::case_blind, OpenWait::never);
+  } catch (const RefusedLink& refused) {
+    fail_because(EACCES, refused.what(), where, path, Step::opening);
+  }
+}
+
+int open_now(std::string_view path, int flags, Location where) {
+  const int fd = try_open(path, flags, where);
+  if (fd < 0) fail_with_error(errno, where, path, Step::opening);
+  return fd;
+}
+
+[[noreturn]] void close_and_fail(int fd, int error_number, Location where, std::string_view given) {
+  ::close(fd);
+  fail_with_error(error_number, where, given, Step::opening);
+}
+
+[[noreturn]] void close_and_fail_because(int fd, int error_number, std::string_view reason,
+                                         Location where, std::string_view given) {
+  ::close(fd);
+  fail_because(error_number, reason, where, given, Step::opening);
+}
+
+bool read_fully_at(int fd, char* into, std::size_t count, off_t at) {
+  while (count > 0) {
+    const ssize_t got = pread(fd, into, count, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    into += got;
+    count -= static_cast<std::size_t>(got);
+    at += got;
+  }
+  return true;
+}
+
+bool write_fully_at(int fd, const char* bytes, std::size_t count, off_t at) {
+  while (count > 0) {
+    const ssize_t put = pwrite(fd, bytes, count, at);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes += put;
+    count -= static_cast<std::size_t>(put);
+    at += put;
+  }
+  return true;
+}
+
+// A whole-lines append holds its exclusive lock only while it writes one
+// line; waiting for it keeps a half-written line from being read. A lock held
+// longer than that by anything else is not worth a hung reader: read anyway.
+constexpr std::chrono::milliseconds shared_lock_wait_limit{1000};
+constexpr std::chrono::milliseconds lock_retry_interval{10};
+
+enum class Locked { yes, unsupported, timed_out };
+
+// flock with a bounded wait. A file system without locks (some network and
+// FUSE ones) is used without them rather than refused.
+Locked lock_within(int fd, int operation, std::chrono::milliseconds limit) {
+  for (auto waited = std::chrono::milliseconds{0};; waited += lock_retry_interval) {
+    if (flock(fd, operation | LOCK_NB) == 0) return Locked::yes;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return Locked::unsupported;
+    if (waited >= limit) return Locked::timed_out;
+    std::this_thread::sleep_for(lock_retry_interval);
+  }
+}
+
+// Where a whole line goes, from the file's bytes; fd is open for reading.
+WholeLinePlace::Place whole_line_place(int fd, off_t size, std::string_view path) {
+  WholeLinePlace place;
+  char block[64 * 1024];
+  for (off_t at = 0; at < size;) {
+    const auto count = static_cast<std::size_t>(std::min<off_t>(sizeof block, size - at));
+    if (!read_fully_at(fd, block, count, at)) {
+      throw std::system_error(errno ? errno : EIO, std::generic_category());
+    }
+    place.feed(std::string_view(block, count));
+    at += static_cast<off_t>(count);
+  }
+  return place.place(path);
+}
+
+// A file opened for appending, and whether the open created it.
+struct OpenedForAppending {
+  int fd;
+  Creation creation;
+  bool readable;  // opened for reading too
+};
+
+OpenedForAppending open_creating(std::string_view path, Location where) {
+  // Whether the open creates the file is known only when creating is all it
+  // may do; a file that is there is then opened as it stands.
+  Creation creation = Creation::created;
+  int fd = try_open(path, O_RDWR | O_CREAT | O_EXCL, where);
+  if (fd < 0 && errno == EEXIST) {
+    creation = Creation::found;
+    fd = try_open(path, O_RDWR | O_CREAT, where);
+  }
+  // Finding an end-of-file mark needs the file's bytes; a file that may be
+  // written but not read is appended to at its end.
+  bool readable = true;
+  if (fd < 0 && errno == EACCES && creation == Creation::found) {
+    fd = try_open(path, O_WRONLY | O_CREAT, where);
+    readable = false;
+  }
+  if (fd < 0) fail_with_error(errno, where, path, Step::opening);
+  return {fd, creation, readable};
+}
+
+struct WritingPosition {
+  off_t position;
+  bool needs_line_end;
+};
+
+// Where an append to the regular file of size bytes starts, as its mode has
+// it; fd is open for reading. The file is closed on a failure.
+WritingPosition writing_position(int fd, off_t size, AppendMode mode, std::string_view path,
+                                 Location where) {
+  if (size == 0) return {0, false};
+  if (mode == AppendMode::whole_lines) {
+    try {
+      const WholeLinePlace::Place place = whole_line_place(fd, size, path);
+      return {static_cast<off_t>(place.position), place.needs_line_end};
+    } catch (const std::system_error& error) {
+      close_and_fail(fd, error.code().value(), where, path);
+    } catch (const EndMarkHidesBytes&) {
+      ::close(fd);
+      throw;
+    }
+  }
+  const off_t window = std::min(size, static_cast<off_t>(end_mark_window));
+  std::string tail(static_cast<std::size_t>(window), '\0');
+  if (!read_fully_at(fd, tail.data(), tail.size(), size - window)) {
+    close_and_fail(fd, errno ? errno : EIO, where, path);
+  }
+  return {static_cast<off_t>(append_position(tail, static_cast<std::size_t>(size))), false};
+}
+
+// Without a lock, a file found ending inside a line may be another run's
+// line caught while the system writes it (the size grows a page at a time).
+// Whether a line end arrives soon after: the file grows, and its last byte
+// ends a line. A file that stays as it was for a while truly ends inside a
+// line.
+bool line_end_arrives(int fd, off_t size) {
+  constexpr auto settle = std::chrono::milliseconds(100);
+  constexpr auto interval = std::chrono::milliseconds(5);
+  constexpr int most_looks = 200;  // a file that keeps growing without a line end
+  int looks = 0;
+  for (auto waited = std::chrono::milliseconds{0}; waited < settle && looks < most_looks;
+       waited += interval, ++looks) {
+    std::this_thread::sleep_for(interval);
+    struct stat info;
+    if (fstat(fd, &info) != 0) return false;
+    if (info.st_size == size) continue;
+    size = info.st_size;
+    char last = '\0';
+    if (read_fully_at(fd, &last, 1, size - 1) && (last == '\r' || last == '\n')) return true;
+    waited = std::chrono::milliseconds{0};  // still growing
+  }
+  return false;
+}
+
+}  // namespace
+
+PosixFileSystem::~PosixFileSystem() = default;
+
+FileHandle PosixFileSystem::open_for_reading(std::string_view name, Location where) {
+  const int fd = open_now(name, O_RDONLY, where);
+  struct stat info;
+  if (fstat(fd, &info) != 0) close_and_fail(fd, errno, where, name);
+  // Only a regular file is read this way: a directory, a FIFO or a device
+  // would hang the run or feed it endless bytes.
+  if (S_ISDIR(info.st_mode)) close_and_fail(fd, EISDIR, where, name);
+  if (!S_ISREG(info.st_mode)) close_and_fail_because(fd, ENODEV, not_regular, where, name);
+  lock_within(fd, LOCK_SH, shared_lock_wait_limit);
+  names_[fd] = std::string(name);
+  return fd;
+}
+
+FileHandle PosixFileSystem::take_exclusively(std::string_view path, Location where) {
+  check_file_name(path, where);
+  const int fd = open_now(path, O_WRONLY | O_CREAT, where);
+  if (lock_within(fd, LOCK_EX, lock_wait_limit) == Locked::timed_out) {
+    close_and_fail_because(fd, EACCES, held_locked, where, path);
+  }
+  names_[fd] = std::string(path);
+  return fd;
+}
+
+void PosixFileSystem::empty(FileHandle file, Location where) {
+  struct stat info;
+  if (fstat(file, &info) != 0) {
+    fail_with_error(errno, where, name_of(file), Step::reading_or_writing);
+  }
+  // Cutting a file to nothing makes ext4 (auto_da_alloc) write it out at the
+  // close, a third of a millisecond a run: the old bytes are written over
+  // instead and cut off behind the first write, so that the file still holds
+  // nothing but what was written since.
+  if (S_ISREG(info.st_mode) && info.st_size > 0) cut_behind_.insert(file);
+}
+
+void PosixFileSystem::cut_behind_writes(FileHandle file, Location where) {
+  if (cut_behind_.erase(file) == 0) return;
+  const off_t position = lseek(file, 0, SEEK_CUR);
+  if (position < 0 || ftruncate(file, position) != 0) {
+    fail_with_error(errno, where, name_of(file), Step::reading_or_writing);
+  }
+}
+
+bool PosixFileSystem::names(std::string_view path, FileHandle file) {
+  struct stat held, named;
+  if (fstat(file, &held) != 0) return false;
+  // The path as given names it in almost every run; only a name that is not
+  // there as given is looked for as the open looks for it, and a path the
+  // program would not open names nothing it wrote.
+  const std::string given(path);
+  if (stat(given.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+      held.st_ino == named.st_ino) {
+    return true;
+  }
+  int found = -1;
+  try {
+    found = open_walked(path, O_PATH, Names::case_blind, OpenWait::never);
+  } catch (const RefusedLink&) {
+    return false;
+  }
+  if (found < 0) return false;
+  const bool same =
+      fstat(found, &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+  ::close(found);
+  return same;
+}
+
+AppendingFile PosixFileSystem::open_for_appending(std::string_view path, AppendMode mode,
+                                                  Location where) {
+  check_file_name(path, where);
+  const OpenedForAppending opened = open_creating(path, where);
+  const int fd = opened.fd;
+  const Locked locked =
+      mode == AppendMode::whole_lines ? lock_within(fd, LOCK_EX, lock_wait_limit) : Locked::yes;
+  if (locked == Locked::timed_out) {
+    close_and_fail_because(fd, EWOULDBLOCK, held_locked, where, path);
+  }
+  struct stat info;
+  if (fstat(fd, &info) != 0) close_and_fail(fd, errno, where, path);
+  if (!S_ISREG(info.st_mode)) {
+    // A line sent to a FIFO or a device is gone, though it would be confirmed.
+    if (mode == AppendMode::whole_lines) {
+      if (S_ISDIR(info.st_mode)) close_and_fail(fd, EISDIR, where, path);
+      close_and_fail_because(fd, ENODEV, not_regular, where, path);
+    }
+    names_[fd] = std::string(path);
+    return {fd, opened.creation};  // a device: no position to find
+  }
+
+  WritingPosition start = opened.readable ? writing_position(fd, info.st_size, mode, path, where)
+                                          : WritingPosition{info.st_size, false};
+  if (mode == AppendMode::whole_lines && locked != Locked::yes && start.needs_line_end &&
+      start.position == info.st_size) {
+    start.needs_line_end = !line_end_arrives(fd, info.st_size);
+  }
+  if (lseek(fd, start.position, SEEK_SET) < 0) close_and_fail(fd, errno, where, path);
+  if (mode == AppendMode::whole_lines) {
+    const bool has_lock = locked == Locked::yes;
+    if (!has_lock) {
+      // Without a lock the end found may have moved on by the time of the
+      // write: the system puts each write at the end as it is then. A place
+      // before the end cannot be kept so.
+      if (start.position != info.st_size) {
+        ::close(fd);
+        throw PlaceNeedsLock(path, static_cast<std::size_t>(start.position));
+      }
+      const int flags = fcntl(fd, F_GETFL);
+      if (flags < 0 || fcntl(fd, F_SETFL, flags | O_APPEND) != 0) {
+        close_and_fail(fd, errno, where, path);
+      }
+    }
+    // What the new bytes overwrite (a padding of marks), to be put back should they fail.
+    std::string overwritten(static_cast<std::size_t>(info.st_size - start.position), '\0');
+    if (!read_fully_at(fd, overwritten.data(), overwritten.size(), start.position)) {
+      close_and_fail(fd, errno ? errno : EIO, where, path);
+    }
+    appends_[fd] = WholeLineAppend{start.position,
+                                   info.st_size,
+                                   std::move(overwritten),
+                                   start.needs_line_end,
+                                   has_lock,
+                                   opened.readable,
+                                   -1,
+                                   {}};
+  }
+  names_[fd] = std::string(path);
+  return {fd, opened.creation};
+}
+
+std::size_t PosixFileSystem::read(FileHandle file, std::span<char> into, Location where) {
+  try {
+    return read_some(file, into);
+  } catch (const std::system_error& error) {
+    fail_with_error(error.code().value(), where, name_of(file), Step::reading_or_writing);
+  }
+}
+
+void PosixFileSystem::undo_append(FileHandle file) {
+  const auto entry = appends_.find(file);
+  if (entry == appends_.end()) return;
+  const WholeLineAppend& undo = entry->second;
+  // Without a lock, other runs may have appended behind the bytes.
+  if (!undo.locked) return;
+  write_fully_at(file, undo.overwritten.data(), undo.overwritten.size(), undo.position);
+  if (ftruncate(file, undo.size) == 0) fsync(file);
+  lseek(file, undo.position, SEEK_SET);
+}
+
+void PosixFileSystem::write_appended(FileHandle file, WholeLineAppend& append,
+                                     std::string_view bytes) {
+  std::string with_line_end;
+  if (append.needs_line_end) {
+    // In the same write as the line, so that no reader sees the one without the other.
+    with_line_end = "\r\n" + std::string(bytes);
+    bytes = with_line_end;
+    append.needs_line_end = false;
+  }
+  // One write, as a rule: without a lock, the system puts it at the end in one piece.
+  write_all(file, bytes);
+  const off_t end = lseek(file, 0, SEEK_CUR);
+  if (end < 0) throw std::system_error(errno, std::generic_category());
+  if (append.written_at < 0) append.written_at = end - static_cast<off_t>(bytes.size());
+  append.written += bytes;
+}
+
+void PosixFileSystem::write(FileHandle file, std::span<const char> bytes, Location where) {
+  const std::string_view data(bytes.data(), bytes.size());
+  try {
+    if (const auto append = appends_.find(file); append != appends_.end()) {
+      write_appended(file, append->second, data);
+    } else {
+      write_all(file, data);
+    }
+  } catch (const std::system_error& error) {
+    undo_append(file);
+    // What the medium took stays, and nothing of the old bytes behind it;
+    // the write's failure is the one to tell.
+    try {
+      cut_behind_writes(file, where);
+    } catch (const Failure&) {
+    }
+    fail_with_error(error.code().value(), where, name_of(file), Step::reading_or_writing);
+  }
+  cut_behind_writes(file, where);
+}
+
+void PosixFileSystem::check_appended(FileHandle file, const WholeLineAppend& append,
+                                     Location where) {
+  // A file that may be written but not read cannot be checked.
+  if (!append.readable || append.written.empty()) return;
+  std::string found(append.written.size(), '\0');
+  if (!read_fully_at(file, found.data(), found.size(), append.written_at)) {
+    fail_with_error(errno ? errno : EIO, where, name_of(file), Step::reading_or_writing);
+  }
+  // Written over by a program that does not lock, or by a second write of
+  // this one that another run's line came before.
+  if (found != append.written) {
+    fail_because(EIO, "the bytes written are not in the file where they were written", where,
+                 name_of(file), Step::reading_or_writing);
+  }
+}
+
+void PosixFileSystem::sync(FileHandle file, Location where) {
+  // EINVAL: cannot sync a device
+  if (fsync(file) != 0 && errno != EINVAL && errno != EROFS) {
+    const int error_number = errno;
+    undo_append(file);
+    fail_with_error(error_number, where, name_of(file), Step::reading_or_writing);
+  }
+  // What is not there is not undone: nothing of it may be there to take back.
+  if (const auto append = appends_.find(file); append != appends_.end()) {
+    check_appended(file, append->second, where);
+  }
+}
+
+void PosixFileSystem::close(FileHandle file, Location where) {
+  appends_.erase(file);
+  try {
+    cut_behind_writes(file, where);  // emptied, and nothing written since
+  } catch (const Failure&) {
+    ::close(file);
+    names_.erase(file);
+    throw;
+  }
+  const std::string name = name_of(file);
+  names_.erase(file);
+  // The descriptor is released even when close reports an error; retrying
+  // could close a descriptor opened meanwhile.
+  if (::close(file) != 0 && errno != EINTR)
+    fail_with_error(errno, where, name, Step::reading_or_writing);
+}
+
+std::string PosixFileSystem::name_of(FileHandle file) const {
+  const auto entry = names_.find(file);
+  return entry == names_.end() ? std::string() : entry->second;
+}
+
+}  // namespace anscbbs

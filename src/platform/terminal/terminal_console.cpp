@@ -1,0 +1,120 @@
+#include "platform/terminal/terminal_console.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <string>
+#include <system_error>
+
+#include "platform/descriptor_io.h"
+#include "platform/system_error_text.h"
+#include "platform/terminal/colours_on_signal.h"
+#include "platform/terminal/piece_placement.h"
+#include "platform/terminal/terminal_sequences.h"
+#include "platform/text/character_set.h"
+#include "platform/text/terminal_text.h"
+
+namespace anscbbs {
+
+namespace {
+
+constexpr int default_rows = 25;
+constexpr int default_columns = 80;
+
+}  // namespace
+
+TerminalConsole::TerminalConsole(TerminalAbilities abilities, Location write_at)
+    : abilities_(abilities), write_at_(write_at) {}
+
+void TerminalConsole::emit(std::string_view bytes) {
+  try {
+    write_all(STDOUT_FILENO, bytes);
+  } catch (const std::system_error& error) {
+    fail_with_error(error.code().value(), write_at_, "standard output",
+                    FailureCause::Step::reading_or_writing);
+  }
+}
+
+void TerminalConsole::set_up() {
+  if (abilities_.control != TerminalControl::full) return;
+  std::string bytes;
+  if (abilities_.colour) {
+    bytes += terminal_sequence::yellow_on_blue;
+    colours_set_ = true;
+    terminal_mode::set_colours_on_signal(terminal_mode::ColoursOnSignal::reset_and_restore);
+  }
+  bytes += terminal_sequence::clear_screen;
+  emit(bytes);
+  column_ = 1;
+}
+
+void TerminalConsole::write(std::string_view text) {
+  const std::string shown = terminal_text(text, locale_character_set());
+  if (!abilities_.is_terminal) {
+    emit(shown);
+    return;
+  }
+  // The width is asked each time: the window may have been resized. The
+  // piece is measured in its own characters, one byte each.
+  const PiecePlacement placement = place_piece(column_, columns(), text.size());
+  if (placement.on_next_line) {
+    // One write for the line end and the piece.
+    emit("\n" + shown);
+  } else {
+    emit(shown);
+  }
+  column_ = placement.column_after;
+}
+
+void TerminalConsole::draw(std::string_view bytes, int column_after) {
+  emit(terminal_text(bytes, locale_character_set()));
+  column_ = column_after;
+}
+
+// The terminal's output processing turns "\n" into a carriage return and
+// line feed; after a line filled to its last column it still ends that line
+// and no more, as the terminal waits to wrap.
+void TerminalConsole::end_line() {
+  emit("\n");
+  column_ = 1;
+}
+
+void TerminalConsole::move_to(int row, int column) {
+  if (abilities_.control != TerminalControl::full) return;
+  emit(terminal_sequence::move_to(row, column));
+  column_ = column;
+}
+
+void TerminalConsole::bell() {
+  if (abilities_.is_terminal) emit(terminal_sequence::bell);
+}
+
+int TerminalConsole::rows() const {
+  winsize size{};
+  if (abilities_.is_terminal && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) {
+    return size.ws_row;
+  }
+  return default_rows;
+}
+
+int TerminalConsole::columns() const {
+  winsize size{};
+  if (abilities_.is_terminal && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+    return size.ws_col;
+  }
+  return default_columns;
+}
+
+void TerminalConsole::finish() {
+  if (!colours_set_) return;
+  colours_set_ = false;
+  try {
+    emit(terminal_sequence::reset_colours);
+  } catch (const Failure&) {
+    // Nothing is left to tell the user with.
+  }
+  // Unmarked only once the reset is out: a signal before then resets them.
+  terminal_mode::set_colours_on_signal(terminal_mode::ColoursOnSignal::untouched);
+}
+
+}  // namespace anscbbs

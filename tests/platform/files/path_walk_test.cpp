@@ -1,0 +1,217 @@
+#include "platform/files/path_walk.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "support/temporary_folder.h"
+
+namespace anscbbs {
+namespace {
+
+constexpr uid_t nobody = 65534;
+
+// Each test works in a fresh temporary folder, made the current one.
+class PathWalk : public ::testing::Test {
+ protected:
+  void link(const std::string& target, const std::string& name, uid_t owner = 0) const {
+    ASSERT_EQ(symlink(target.c_str(), name.c_str()), 0) << name;
+    if (geteuid() == 0) {
+      ASSERT_EQ(lchown(name.c_str(), owner, owner), 0) << name;
+    }
+  }
+  // The bytes of what path opens as, or "errno N (text)".
+  static std::string read(const std::string& path, Names names = Names::case_blind) {
+    const UniqueDescriptor fd(open_walked(path, O_RDONLY, names, OpenWait::never));
+    if (!fd.valid()) return "errno " + std::to_string(errno) + " (" + std::strerror(errno) + ")";
+    char bytes[64];
+    const ssize_t got = ::read(fd.get(), bytes, sizeof bytes);
+    return got < 0 ? "unreadable" : std::string(bytes, static_cast<std::size_t>(got));
+  }
+  static std::string error(int number) {
+    return "errno " + std::to_string(number) + " (" + std::strerror(number) + ")";
+  }
+  // Writes bytes into what path opens as with flags; "" or the error.
+  static std::string write(const std::string& path, int flags, const std::string& bytes) {
+    const UniqueDescriptor fd(open_walked(path, flags, Names::case_blind, OpenWait::never));
+    if (!fd.valid()) return error(errno);
+    return ::write(fd.get(), bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size())
+               ? ""
+               : "short write";
+  }
+
+  testing::TemporaryFolder folder_{testing::TemporaryFolder::Enter::yes};
+};
+
+TEST_F(PathWalk, FindsWhatTheKernelWouldAndNamesWithoutRegardToCase) {
+  ASSERT_EQ(mkdir("Sub", 0755), 0);
+  folder_.write("Sub/Bull.TXT", "bulletin");
+  folder_.write("plain", "plain");
+  link("Sub", "to_sub");
+  link(folder_.path("Sub"), "absolute");
+  link("to_sub/../Sub/Bull.TXT", "through_parent");
+  link("Bull.TXT", "Sub/relative_to_its_folder");
+  link("sub/bull.txt", "other_case_target");
+  struct Case {
+    std::string path;
+    std::string read;
+  };
+  const Case cases[] = {
+      {"Sub/Bull.TXT", "bulletin"},
+      {"SUB/bull.txt", "bulletin"},
+      {"./sub/../SUB/BULL.txt", "bulletin"},
+      {"to_sub/Bull.TXT", "bulletin"},
+      {"TO_SUB/bull.txt", "bulletin"},
+      {"absolute/Bull.TXT", "bulletin"},
+      {folder_.path() + "//Sub/Bull.TXT", "bulletin"},
+      {"through_parent", "bulletin"},
+      {"Sub/relative_to_its_folder", "bulletin"},
+      // A link's target is found as the kernel finds it, letter case and all.
+      {"other_case_target", error(ENOENT)},
+      {"Sub/absent", error(ENOENT)},
+      {"absent/Bull.TXT", error(ENOENT)},
+      {"plain/Bull.TXT", error(ENOTDIR)},
+      {"Sub/Bull.TXT/", error(ENOTDIR)},
+      {"", error(ENOENT)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(read(c.path), c.read);
+  }
+  EXPECT_EQ(read("SUB/bull.txt", Names::as_given), error(ENOENT));
+
+  // A folder to enter, or a file looked at with O_PATH, is what the links
+  // lead to, not a link.
+  struct stat sub {};
+  ASSERT_EQ(stat("Sub", &sub), 0);
+  for (const auto& [path, flags] :
+       {std::pair{"to_sub/", O_PATH | O_DIRECTORY}, std::pair{"absolute", O_PATH | O_DIRECTORY},
+        std::pair{"to_sub", O_PATH}}) {
+    SCOPED_TRACE(path);
+    const UniqueDescriptor folder(open_walked(path, flags, Names::as_given, OpenWait::never));
+    ASSERT_TRUE(folder.valid()) << std::strerror(errno);
+    struct stat walked {};
+    ASSERT_EQ(fstat(folder.get(), &walked), 0);
+    EXPECT_EQ(walked.st_ino, sub.st_ino);
+  }
+  EXPECT_EQ(open_walked("Sub/Bull.TXT", O_PATH | O_DIRECTORY, Names::as_given, OpenWait::never),
+            -1);
+  EXPECT_EQ(errno, ENOTDIR);
+}
+
+// At most 40 links on one path, as the kernel has it.
+TEST_F(PathWalk, EndsALongChainOfLinksWithELOOP) {
+  folder_.write("end", "end");
+  link("end", "link0");
+  for (int i = 1; i <= 40; ++i) {
+    link("link" + std::to_string(i - 1), "link" + std::to_string(i));
+  }
+  EXPECT_EQ(read("link39"), "end");
+  EXPECT_EQ(read("link40"), error(ELOOP));
+  link("loop", "loop");
+  EXPECT_EQ(read("loop"), error(ELOOP));
+}
+
+TEST_F(PathWalk, CreatesTheLastComponentThroughDanglingLinksAndOtherCases) {
+  ASSERT_EQ(mkdir("Sub", 0755), 0);
+  folder_.write("Sub/Bull.TXT", "old");
+  link("Sub/new.txt", "dangling");
+  EXPECT_EQ(write("sub/BULL.txt", O_WRONLY | O_CREAT | O_TRUNC, "new"), "");
+  EXPECT_EQ(folder_.read("Sub/Bull.TXT"), "new");
+  EXPECT_EQ(write("dangling", O_WRONLY | O_CREAT | O_EXCL, "x"), error(EEXIST));
+  EXPECT_EQ(write("dangling", O_WRONLY | O_CREAT, "through"), "");
+  EXPECT_EQ(folder_.read("Sub/new.txt"), "through");
+  EXPECT_EQ(write("sub/other.txt", O_WRONLY | O_CREAT, "made"), "");
+  EXPECT_EQ(folder_.read("Sub/other.txt"), "made");
+  EXPECT_EQ(write("Sub/", O_WRONLY | O_CREAT, "x"), error(EISDIR));
+}
+
+// The links of /proc are the kernel's to follow: /dev/stdin and the like.
+TEST_F(PathWalk, OpensTheLinksOfProc) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const UniqueDescriptor read_end(ends[0]);
+  const UniqueDescriptor write_end(ends[1]);
+  ASSERT_EQ(::write(write_end.get(), "piped", 5), 5);
+  EXPECT_EQ(read("/proc/self/fd/" + std::to_string(read_end.get()), Names::as_given), "piped");
+}
+
+class PathWalkAsRoot : public PathWalk {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "the owner of a link is checked only for root";
+  }
+  static bool refused(const std::string& path, int flags) {
+    try {
+      const UniqueDescriptor fd(open_walked(path, flags, Names::case_blind, OpenWait::never));
+    } catch (const RefusedLink& refused) {
+      EXPECT_STREQ(refused.what(), "a symbolic link on its path belongs to another user");
+      return true;
+    }
+    return false;
+  }
+};
+
+// Anyone who can write into a folder could plant a link there; root follows
+// only its own and those of the user who started the program.
+TEST_F(PathWalkAsRoot, FollowsNoLinkOfAnotherUserAnywhereOnThePath) {
+  ASSERT_EQ(mkdir("victim", 0755), 0);
+  folder_.write("victim/today.txt", "precious");
+  ASSERT_EQ(mkdir("home", 0755), 0);
+  link(folder_.path("victim"), "planted_folder", nobody);
+  link("victim/today.txt", "planted_file", nobody);
+  link(folder_.path("victim"), "home/files", nobody);
+  link("home/files", "root_link_to_planted", 0);
+  link("planted_folder", "root_link_to_root_link", 0);
+  link("today.txt", "victim/own", 0);
+  struct Case {
+    const char* path;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"planted_folder/today.txt", true},
+      {"PLANTED_FOLDER/today.txt", true},
+      {"planted_file", true},
+      {"root_link_to_planted/today.txt", true},
+      {"root_link_to_root_link/today.txt", true},
+      {"home/files/today.txt", true},
+      {"victim/own", false},
+      {"victim/today.txt", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (!c.refused) {
+      EXPECT_FALSE(refused(c.path, O_RDONLY));
+      continue;
+    }
+    for (const int flags : {O_RDONLY, O_WRONLY | O_CREAT | O_TRUNC, O_RDWR | O_CREAT}) {
+      SCOPED_TRACE(flags);
+      EXPECT_TRUE(refused(c.path, flags));
+    }
+    EXPECT_EQ(folder_.read("victim/today.txt"), "precious");
+  }
+  EXPECT_TRUE(refused("planted_folder", O_PATH | O_DIRECTORY));
+  EXPECT_TRUE(refused("root_link_to_planted/", O_PATH | O_DIRECTORY));
+  EXPECT_FALSE(refused("victim/../victim", O_PATH | O_DIRECTORY));
+}
+
+TEST_F(PathWalkAsRoot, FollowsTheLinksOfRootAndOfTheRealUser) {
+  // Run as root, the real user is root, or another for a setuid program,
+  // which the end-to-end tests start with setpriv.
+  ASSERT_EQ(mkdir("files", 0755), 0);
+  folder_.write("files/today.txt", "today");
+  link("files", "bbs", getuid());
+  link(folder_.path("bbs"), "srv", 0);
+  EXPECT_EQ(read("srv/today.txt"), "today");
+  EXPECT_EQ(write("srv/new.txt", O_WRONLY | O_CREAT, "made"), "");
+  EXPECT_EQ(folder_.read("files/new.txt"), "made");
+}
+
+}  // namespace
+}  // namespace anscbbs
