@@ -1,9 +1,8 @@
 # One library per folder of src/ and the folders inside it, anscbbs_NAME,
 # linked to the layers (or other targets) it may use. Its headers are reached
 # as "NAME/header.h" through a folder of the build tree that holds a link to
-# src/NAME alone, so a layer
-# sees its own headers and those of the layers it links, and an include of
-# any other layer's header fails to compile.
+# src/NAME alone, so a layer sees its own headers and those of the layers it
+# links, and an include of any other layer's header fails to compile.
 function(anscbbs_layer name)
   set(view ${PROJECT_BINARY_DIR}/layers/${name})
   file(MAKE_DIRECTORY ${view})
