@@ -20,8 +20,9 @@ _ESCAPES = {"n": b"\n", "r": b"\r", "t": b"\t", "0": b"\0", "\\": b"\\", '"': b'
 
 
 def test_source(tests, name):
-    """The unit test file of that name, in its layer's folder of tests/."""
-    found = glob.glob(os.path.join(tests, "*", name))
+    """The unit test file of that name, in its layer's folder of tests/ or a
+    folder inside it."""
+    found = glob.glob(os.path.join(tests, "**", name), recursive=True)
     assert len(found) == 1, (name, found)
     return found[0]
 
