@@ -57,9 +57,6 @@ unsigned char after_sgr(std::string_view parameters, unsigned char attribute) {
   return static_cast<unsigned char>(background << 4 | foreground);
 }
 
-// Synchronet's background digits are in ECMA-48's order (ecma_order); its
-// foreground letters are code_forms.h's.
-
 }  // namespace
 
 ColourCodeRenderer::Reading ColourCodeRenderer::read(std::string_view rest) const {
@@ -104,6 +101,8 @@ ColourCodeRenderer::Reading ColourCodeRenderer::read(std::string_view rest) cons
       break;
     }
     case CodeForm::ctrl_a: {
+      // Synchronet's background digits are in ECMA-48's order (ecma_order);
+      // its foreground letters are code_forms.h's.
       if (rest[0] != ctrl_a) break;
       if (rest.size() < 2) return {Kind::more_needed};
       const char operand =

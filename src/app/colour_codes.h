@@ -34,7 +34,8 @@ class ColourCodeRenderer {
   // Appends to out what the block shows; the start of a code (at most
   // longest_escape_sequence bytes) or of a CR LF waits for the next block.
   void feed(std::string_view block, std::string& out);
-  // The end of the text.
+  // The end of the text: what a block's end held back is shown as text, and
+  // the terminal's own colours are set again when a colour was shown.
   void finish(std::string& out);
 
  private:

@@ -8,8 +8,8 @@ namespace anscbbs::location {
 
 // One fixed identifier per step that can fail, the one list of them. The
 // values are arbitrary but must never change: sysops quote them when they
-// report a problem. 1300:0010 and 1400:0010 were the bulletin's opens for
-// appending, which the run no longer makes: they are given to no other step.
+// report a problem. 1300:0010 and 1400:0010 belong to no step, and no step
+// is to take them.
 inline constexpr Location console_write{0x1000, 0x0020};
 inline constexpr Location keyboard_read{0x1000, 0x0030};
 inline constexpr Location ending_close_files{0x1000, 0x0040};

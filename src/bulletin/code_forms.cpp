@@ -15,9 +15,6 @@ std::optional<int> upper_hex_digit(char c) {
   return std::nullopt;
 }
 
-// Synchronet's background digits number the colours as ECMA-48 does
-// (ecma_order).
-
 void append_two_digits(int number, std::string& out) {
   out += static_cast<char>('0' + number / 10);
   out += static_cast<char>('0' + number % 10);
@@ -46,8 +43,9 @@ void append_pipe(int background, int foreground, std::string& out) {
 }
 
 // Ctrl-A N (normal: light grey on black, nothing bright or blinking), the
-// foreground letter, Ctrl-A H for a bright one, the background digit, and
-// Ctrl-A I for a bright (blinking) background.
+// foreground letter, Ctrl-A H for a bright one, the background digit (which
+// numbers the colours as ECMA-48 does, ecma_order), and Ctrl-A I for a bright
+// (blinking) background.
 void append_ctrl_a(int background, int foreground, std::string& out) {
   const auto code = [&](char operand) {
     out += ctrl_a;

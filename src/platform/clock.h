@@ -4,7 +4,8 @@
 
 namespace anscbbs {
 
-// Today in the local time zone.
+// The system clock's day in the local time zone (TZ), whatever its year: the
+// caller decides which years it takes.
 std::chrono::year_month_day local_today();
 
 }  // namespace anscbbs

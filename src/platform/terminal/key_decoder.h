@@ -27,7 +27,8 @@ class KeyDecoder {
   // read up to its final byte, and reported as one KeyKind::other.
   static constexpr std::size_t max_sequence_length = 32;
 
-  // Takes the next byte the terminal sent.
+  // The keys the byte completes are ready for take(); a lone Esc waits for
+  // time_passed.
   void feed(unsigned char byte);
 
   // Tells how long it has been since the last byte was fed. From lone_escape_timeout on, an

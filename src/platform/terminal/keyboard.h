@@ -20,7 +20,9 @@ class Keyboard {
 
   // Whether standard input is a terminal.
   virtual bool is_terminal() const = 0;
-  // Drops every key typed ahead.
+  // Drops what a terminal has received and not yet handed out, with any
+  // escape sequence half decoded, so that the next key is typed after the
+  // call. Input that is not a terminal keeps its bytes.
   virtual void discard_typeahead() = 0;
   // Waits for one key press, not shown; a function or cursor key is
   // consumed whole. Not a terminal: takes one byte. At the end of input, or
