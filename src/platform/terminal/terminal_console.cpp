@@ -21,6 +21,22 @@ namespace {
 constexpr int default_rows = 25;
 constexpr int default_columns = 80;
 
+struct WindowSize {
+  int rows;
+  int columns;
+};
+
+// The terminal's size as the system reports it at the call; the default for a
+// side it reports as 0, and both defaults off a terminal or when it cannot tell.
+WindowSize window_size(bool is_terminal) {
+  winsize size{};
+  if (!is_terminal || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) {
+    return {default_rows, default_columns};
+  }
+  return {size.ws_row > 0 ? size.ws_row : default_rows,
+          size.ws_col > 0 ? size.ws_col : default_columns};
+}
+
 }  // namespace
 
 TerminalConsole::TerminalConsole(TerminalAbilities abilities, Location write_at)
@@ -89,21 +105,9 @@ void TerminalConsole::bell() {
   if (abilities_.is_terminal) emit(terminal_sequence::bell);
 }
 
-int TerminalConsole::rows() const {
-  winsize size{};
-  if (abilities_.is_terminal && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) {
-    return size.ws_row;
-  }
-  return default_rows;
-}
+int TerminalConsole::rows() const { return window_size(abilities_.is_terminal).rows; }
 
-int TerminalConsole::columns() const {
-  winsize size{};
-  if (abilities_.is_terminal && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-    return size.ws_col;
-  }
-  return default_columns;
-}
+int TerminalConsole::columns() const { return window_size(abilities_.is_terminal).columns; }
 
 void TerminalConsole::finish() {
   if (!colours_set_) return;
