@@ -102,7 +102,7 @@ void MemoryFileSystem::empty(FileHandle file, Location where) {
   open.position = 0;
 }
 
-AppendingFile MemoryFileSystem::open_for_appending(std::string_view path, AppendMode mode,
+AppendingFile MemoryFileSystem::open_for_appending(std::string_view path, AppendMode /*mode*/,
                                                    Location where) {
   if (auto failing = count(Call::open_for_appending, path, where)) {
     fail_with(failing->text, Call::open_for_appending, path, where);
@@ -112,13 +112,6 @@ AppendingFile MemoryFileSystem::open_for_appending(std::string_view path, Append
   }
   const Creation creation = files.contains(std::string(path)) ? Creation::found : Creation::created;
   const std::string& content = files[std::string(path)];
-  if (mode == AppendMode::plain) {
-    const std::size_t window = std::min(content.size(), end_mark_window);
-    const std::size_t position =
-        append_position(std::string_view(content).substr(content.size() - window), content.size());
-    open_[next_handle_] = {std::string(path), position, std::nullopt};
-    return {next_handle_++, creation};
-  }
   WholeLinePlace finder;
   finder.feed(content);
   const WholeLinePlace::Place place = finder.place(path);

@@ -6,12 +6,6 @@
 
 namespace anscbbs {
 
-std::size_t append_position(std::string_view last_bytes, std::size_t file_size) {
-  const std::size_t mark = last_bytes.find(end_of_file_mark);
-  if (mark == std::string_view::npos) return file_size;
-  return file_size - last_bytes.size() + mark;
-}
-
 EndMarkHidesBytes::EndMarkHidesBytes(std::string_view file, std::size_t offset)
     : Refusal(std::string(file) + ": an end-of-file mark (1Ah) at byte " + std::to_string(offset) +
               " hides what follows it; nothing was added"),

@@ -11,12 +11,6 @@ namespace anscbbs {
 // Reading a text file stops at its first end-of-file mark (1Ah); appending
 // has to agree with that, or what it writes would never be read.
 inline constexpr char end_of_file_mark = '\x1A';
-inline constexpr std::size_t end_mark_window = 128;
-
-// The writing position of a plain append in a
-// file of file_size bytes, given its last min(file_size, end_mark_window)
-// bytes: the first 1Ah among them, or the end.
-std::size_t append_position(std::string_view last_bytes, std::size_t file_size);
 
 // A whole line added to a text file would be hidden behind an
 // end-of-file mark that is followed by more than a padding of marks, or would

@@ -15,9 +15,6 @@ using FileHandle = int;
 inline constexpr std::chrono::seconds lock_wait_limit{10};
 
 enum class AppendMode {
-  // Writing starts at the first end-of-file mark (1Ah) among the file's last
-  // 128 bytes, or at its end.
-  plain,
   // For whole lines added to a text file: only a regular file; held under an
   // exclusive lock from finding the writing position to the close; writing
   // starts where reading the file stops (WholeLinePlace), on a line of its

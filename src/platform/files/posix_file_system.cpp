@@ -155,28 +155,19 @@ struct WritingPosition {
   bool needs_line_end;
 };
 
-// Where an append to the regular file of size bytes starts, as its mode has
-// it; fd is open for reading. The file is closed on a failure.
-WritingPosition writing_position(int fd, off_t size, AppendMode mode, std::string_view path,
-                                 Location where) {
+// Where a whole line appended to the regular file of size bytes starts; fd
+// is open for reading. The file is closed on a failure.
+WritingPosition writing_position(int fd, off_t size, std::string_view path, Location where) {
   if (size == 0) return {0, false};
-  if (mode == AppendMode::whole_lines) {
-    try {
-      const WholeLinePlace::Place place = whole_line_place(fd, size, path);
-      return {static_cast<off_t>(place.position), place.needs_line_end};
-    } catch (const std::system_error& error) {
-      close_and_fail(fd, error.code().value(), where, path);
-    } catch (const EndMarkHidesBytes&) {
-      ::close(fd);
-      throw;
-    }
+  try {
+    const WholeLinePlace::Place place = whole_line_place(fd, size, path);
+    return {static_cast<off_t>(place.position), place.needs_line_end};
+  } catch (const std::system_error& error) {
+    close_and_fail(fd, error.code().value(), where, path);
+  } catch (const EndMarkHidesBytes&) {
+    ::close(fd);
+    throw;
   }
-  const off_t window = std::min(size, static_cast<off_t>(end_mark_window));
-  std::string tail(static_cast<std::size_t>(window), '\0');
-  if (!read_fully_at(fd, tail.data(), tail.size(), size - window)) {
-    close_and_fail(fd, errno ? errno : EIO, where, path);
-  }
-  return {static_cast<off_t>(append_position(tail, static_cast<std::size_t>(size))), false};
 }
 
 // Without a lock, a file found ending inside a line may be another run's
@@ -274,13 +265,12 @@ bool PosixFileSystem::names(std::string_view path, FileHandle file) {
   return same;
 }
 
-AppendingFile PosixFileSystem::open_for_appending(std::string_view path, AppendMode mode,
+AppendingFile PosixFileSystem::open_for_appending(std::string_view path, AppendMode /*mode*/,
                                                   Location where) {
   check_file_name(path, where);
   const OpenedForAppending opened = open_creating(path, where);
   const int fd = opened.fd;
-  const Locked locked =
-      mode == AppendMode::whole_lines ? lock_within(fd, LOCK_EX, lock_wait_limit) : Locked::yes;
+  const Locked locked = lock_within(fd, LOCK_EX, lock_wait_limit);
   if (locked == Locked::timed_out) {
     close_and_fail_because(fd, EWOULDBLOCK, held_locked, where, path);
   }
@@ -288,50 +278,43 @@ AppendingFile PosixFileSystem::open_for_appending(std::string_view path, AppendM
   if (fstat(fd, &info) != 0) close_and_fail(fd, errno, where, path);
   if (!S_ISREG(info.st_mode)) {
     // A line sent to a FIFO or a device is gone, though it would be confirmed.
-    if (mode == AppendMode::whole_lines) {
-      if (S_ISDIR(info.st_mode)) close_and_fail(fd, EISDIR, where, path);
-      close_and_fail_because(fd, ENODEV, not_regular, where, path);
-    }
-    names_[fd] = std::string(path);
-    return {fd, opened.creation};  // a device: no position to find
+    if (S_ISDIR(info.st_mode)) close_and_fail(fd, EISDIR, where, path);
+    close_and_fail_because(fd, ENODEV, not_regular, where, path);
   }
 
-  WritingPosition start = opened.readable ? writing_position(fd, info.st_size, mode, path, where)
+  WritingPosition start = opened.readable ? writing_position(fd, info.st_size, path, where)
                                           : WritingPosition{info.st_size, false};
-  if (mode == AppendMode::whole_lines && locked != Locked::yes && start.needs_line_end &&
-      start.position == info.st_size) {
+  if (locked != Locked::yes && start.needs_line_end && start.position == info.st_size) {
     start.needs_line_end = !line_end_arrives(fd, info.st_size);
   }
   if (lseek(fd, start.position, SEEK_SET) < 0) close_and_fail(fd, errno, where, path);
-  if (mode == AppendMode::whole_lines) {
-    const bool has_lock = locked == Locked::yes;
-    if (!has_lock) {
-      // Without a lock the end found may have moved on by the time of the
-      // write: the system puts each write at the end as it is then. A place
-      // before the end cannot be kept so.
-      if (start.position != info.st_size) {
-        ::close(fd);
-        throw PlaceNeedsLock(path, static_cast<std::size_t>(start.position));
-      }
-      const int flags = fcntl(fd, F_GETFL);
-      if (flags < 0 || fcntl(fd, F_SETFL, flags | O_APPEND) != 0) {
-        close_and_fail(fd, errno, where, path);
-      }
+  const bool has_lock = locked == Locked::yes;
+  if (!has_lock) {
+    // Without a lock the end found may have moved on by the time of the
+    // write: the system puts each write at the end as it is then. A place
+    // before the end cannot be kept so.
+    if (start.position != info.st_size) {
+      ::close(fd);
+      throw PlaceNeedsLock(path, static_cast<std::size_t>(start.position));
     }
-    // What the new bytes overwrite (a padding of marks), to be put back should they fail.
-    std::string overwritten(static_cast<std::size_t>(info.st_size - start.position), '\0');
-    if (!read_fully_at(fd, overwritten.data(), overwritten.size(), start.position)) {
-      close_and_fail(fd, errno ? errno : EIO, where, path);
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_APPEND) != 0) {
+      close_and_fail(fd, errno, where, path);
     }
-    appends_[fd] = WholeLineAppend{start.position,
-                                   info.st_size,
-                                   std::move(overwritten),
-                                   start.needs_line_end,
-                                   has_lock,
-                                   opened.readable,
-                                   -1,
-                                   {}};
   }
+  // What the new bytes overwrite (a padding of marks), to be put back should they fail.
+  std::string overwritten(static_cast<std::size_t>(info.st_size - start.position), '\0');
+  if (!read_fully_at(fd, overwritten.data(), overwritten.size(), start.position)) {
+    close_and_fail(fd, errno ? errno : EIO, where, path);
+  }
+  appends_[fd] = WholeLineAppend{start.position,
+                                 info.st_size,
+                                 std::move(overwritten),
+                                 start.needs_line_end,
+                                 has_lock,
+                                 opened.readable,
+                                 -1,
+                                 {}};
   names_[fd] = std::string(path);
   return {fd, opened.creation};
 }

@@ -74,14 +74,12 @@ TEST_F(PosixFiles, NamesAreFoundWithoutRegardToLetterCase) {
   EXPECT_EQ(get("Sub/Bull.TXT"), "new");
 }
 
-// A plain append (the bulletin's steps) starts at the first end-of-file mark
-// among the last 128 bytes; a whole line goes where reading stops, on a line
-// of its own, or is refused where a mark hides bytes after it.
-TEST_F(PosixFiles, AppendingStartsWhereTheModeSays) {
+// A whole line goes where reading stops, on a line of its own, or is refused
+// where a mark hides bytes after it.
+TEST_F(PosixFiles, AWholeLineGoesWhereReadingStops) {
   struct Case {
     const char* label;
     std::string before;
-    std::string plain;
     std::optional<std::string> whole_lines;  // nothing: refused
     std::size_t mark_offset = 0;             // of the mark a refusal names
   };
@@ -89,49 +87,41 @@ TEST_F(PosixFiles, AppendingStartsWhereTheModeSays) {
   const std::string padding(900, '\x1A');
   const std::string ghost = "B0101     a\r\n\x1AS0305     ghost line\r\n";
   const Case cases[] = {
-      {"no file", "", "NEW\r\n", "NEW\r\n"},
-      {"no mark", "old\r\n", "old\r\nNEW\r\n", "old\r\nNEW\r\n"},
-      {"mark at the end", "old\r\n\x1A", "old\r\nNEW\r\n", "old\r\nNEW\r\n"},
+      {"no file", "", "NEW\r\n"},
+      {"no mark", "old\r\n", "old\r\nNEW\r\n"},
+      {"mark at the end", "old\r\n\x1A", "old\r\nNEW\r\n"},
       // What follows the writing position is kept: the marks after the new line.
-      {"padded past the window", "old\r\n" + padding,
-       "old\r\n" + padding.substr(128) + "NEW\r\n" + padding.substr(5 + 900 - 128),
-       "old\r\nNEW\r\n" + padding.substr(5)},
-      {"first mark of two, text after", "old\x1A\x1Axyz1234567", "oldNEW\r\n1234567", std::nullopt,
-       3},
-      {"mark before the last 128 bytes", early_mark, early_mark + "NEW\r\n", std::nullopt, 1},
-      {"hidden line after a mark", ghost, "B0101     a\r\nNEW\r\n5     ghost line\r\n",
-       std::nullopt, 13},
-      {"no line end at the end", "old", "oldNEW\r\n", "old\r\nNEW\r\n"},
-      {"CR alone ends the last line", "old\r", "old\rNEW\r\n", "old\rNEW\r\n"},
+      {"a long padding", "old\r\n" + padding, "old\r\nNEW\r\n" + padding.substr(5)},
+      {"first mark of two, text after", "old\x1A\x1Axyz1234567", std::nullopt, 3},
+      {"mark far before the end", early_mark, std::nullopt, 1},
+      {"hidden line after a mark", ghost, std::nullopt, 13},
+      {"no line end at the end", "old", "old\r\nNEW\r\n"},
+      {"CR alone ends the last line", "old\r", "old\rNEW\r\n"},
       // Reading drops 00h: what ends the last line is the last other byte.
       {"00h after the last line end", std::string("old\r\n\0\0", 7),
-       std::string("old\r\n\0\0NEW\r\n", 12), std::string("old\r\n\0\0NEW\r\n", 12)},
-      {"00h after a line without end", std::string("old\0", 4), std::string("old\0NEW\r\n", 9),
+       std::string("old\r\n\0\0NEW\r\n", 12)},
+      {"00h after a line without end", std::string("old\0", 4),
        std::string("old\0\r\nNEW\r\n", 11)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    for (AppendMode mode : {AppendMode::plain, AppendMode::whole_lines}) {
-      SCOPED_TRACE(mode == AppendMode::plain ? "plain" : "whole lines");
-      fs::remove("local.dat");
-      if (!c.before.empty()) put("local.dat", c.before);
-      const std::optional<std::string> expected =
-          mode == AppendMode::plain ? std::optional<std::string>(c.plain) : c.whole_lines;
-      if (!expected) {
-        try {
-          files.open_for_appending("local.dat", mode, here);
-          ADD_FAILURE() << "appended";
-        } catch (const EndMarkHidesBytes& refusal) {
-          EXPECT_EQ(refusal.offset(), c.mark_offset);
-        }
-        EXPECT_EQ(get("local.dat"), c.before) << "a refused append changes nothing";
-        continue;
+    fs::remove("local.dat");
+    if (!c.before.empty()) put("local.dat", c.before);
+    if (!c.whole_lines) {
+      try {
+        files.open_for_appending("local.dat", AppendMode::whole_lines, here);
+        ADD_FAILURE() << "appended";
+      } catch (const EndMarkHidesBytes& refusal) {
+        EXPECT_EQ(refusal.offset(), c.mark_offset);
       }
-      const FileHandle file = files.open_for_appending("local.dat", mode, here).handle;
-      files.write_line(file, "NEW", here);
-      files.close(file, here);
-      EXPECT_EQ(get("local.dat"), *expected);
+      EXPECT_EQ(get("local.dat"), c.before) << "a refused append changes nothing";
+      continue;
     }
+    const FileHandle file =
+        files.open_for_appending("local.dat", AppendMode::whole_lines, here).handle;
+    files.write_line(file, "NEW", here);
+    files.close(file, here);
+    EXPECT_EQ(get("local.dat"), *c.whole_lines);
   }
 }
 
@@ -263,23 +253,21 @@ TEST_F(PosixFiles, ATakenFileIsEmptiedThroughItsHandleAndKnowsWhetherItsNameStil
 }
 
 TEST_F(PosixFiles, AppendingTellsWhetherItCreatedTheFile) {
-  for (AppendMode mode : {AppendMode::plain, AppendMode::whole_lines}) {
-    SCOPED_TRACE(mode == AppendMode::plain ? "plain" : "whole lines");
-    fs::remove("local.dat");
-    const AppendingFile first = files.open_for_appending("local.dat", mode, here);
-    EXPECT_EQ(first.creation, Creation::created);
-    files.close(first.handle, here);
-    const AppendingFile second = files.open_for_appending("local.dat", mode, here);
-    EXPECT_EQ(second.creation, Creation::found);
-    files.close(second.handle, here);
-    fs::remove("local.dat");
-    put("LOCAL.DAT", "");
-    const AppendingFile other_case = files.open_for_appending("local.dat", mode, here);
-    EXPECT_EQ(other_case.creation, Creation::found);
-    files.close(other_case.handle, here);
-    EXPECT_FALSE(fs::exists("local.dat") && !fs::equivalent("local.dat", "LOCAL.DAT"));
-    fs::remove("LOCAL.DAT");
-  }
+  const AppendMode mode = AppendMode::whole_lines;
+  fs::remove("local.dat");
+  const AppendingFile first = files.open_for_appending("local.dat", mode, here);
+  EXPECT_EQ(first.creation, Creation::created);
+  files.close(first.handle, here);
+  const AppendingFile second = files.open_for_appending("local.dat", mode, here);
+  EXPECT_EQ(second.creation, Creation::found);
+  files.close(second.handle, here);
+  fs::remove("local.dat");
+  put("LOCAL.DAT", "");
+  const AppendingFile other_case = files.open_for_appending("local.dat", mode, here);
+  EXPECT_EQ(other_case.creation, Creation::found);
+  files.close(other_case.handle, here);
+  EXPECT_FALSE(fs::exists("local.dat") && !fs::equivalent("local.dat", "LOCAL.DAT"));
+  fs::remove("LOCAL.DAT");
 }
 
 TEST_F(PosixFiles, ReadingWaitsForALineBeingAdded) {
