@@ -1,7 +1,8 @@
-// Every file operation of a whole bulletin run and of an ADD run, failed in
-// turn with each kind of error, and the run then ended as the program ends it.
-// Whatever fails, the report must be the one of its phase, the files must hold
-// only what they may hold, and the exit status must be 1.
+// Every file operation of a whole bulletin run, in each form it can be written
+// in, and of an ADD run, failed in turn with each kind of error, and the run
+// then ended as the program ends it. Whatever fails, the report must be the
+// one of its phase, the files must hold only what they may hold, and the exit
+// status must be 1.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,41 @@ bool is_write_call(Call call) {
          call == Call::open_for_appending || call == Call::write;
 }
 
+// Every form a bulletin can be written in: each writes through the same
+// steps, with bytes of its own.
+std::vector<BulletinForm> every_form() {
+  std::vector<BulletinForm> forms;
+  for (const CodeFormName& codes : code_form_names) {
+    for (const TextEncodingName& encoding : text_encoding_names) {
+      forms.push_back({codes.form, encoding.encoding});
+    }
+  }
+  return forms;
+}
+
+std::string form_label(BulletinForm form) {
+  std::string label = "form ";
+  for (const CodeFormName& codes : code_form_names) {
+    if (codes.form == form.codes) label += codes.name;
+  }
+  for (const TextEncodingName& encoding : text_encoding_names) {
+    if (encoding.encoding == form.encoding) label.append(", ").append(encoding.name);
+  }
+  return label;
+}
+
+// The bulletin's line in the form, with its line end.
+std::string in_form(BulletinForm form, std::string_view line, bool last_line = false) {
+  std::string out;
+  const BulletinTranslator translator(form);
+  if (last_line) {
+    translator.append_last_line(line, out);
+  } else {
+    translator.append(line, out);
+  }
+  return out + "\r\n";
+}
+
 // The bulletin runs go through the program's own buffer, whose bytes go out
 // at the end of each step here, and through one far smaller, which a run of a few
 // kilobytes fills many times, so that its failing writes fall in every step.
@@ -57,7 +93,7 @@ constexpr std::size_t small_buffer = 512;
 // fail in the middle of lines.
 std::map<std::string, std::string> occasion_files() {
   std::string month = "B03061970 Yesterday's birthday\r\n";
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < 14; ++i) {
     const std::string n = std::to_string(i);
     month += "B0307196" + std::to_string(i % 10) + " Birthday number " + n + " of the month\r\n";
     month += "B0307    Cand a continuation for number " + n + "\r\n";
@@ -148,35 +184,47 @@ class FailurePoints : public ::testing::TestWithParam<std::size_t> {
 
   // The report's prompt on a screen, so that it waits for its key; input
   // piped, so that the general failure report does not.
-  Ending bulletin_run(MemoryFileSystem& fs) const {
+  Ending bulletin_run(MemoryFileSystem& fs, BulletinForm form) const {
     FakeConsole console;
     FakeKeyboard keyboard;
     keyboard.terminal = false;
     return end_like_the_program(
-        fs, console, keyboard, GetParam(), [](OpenFiles& files, Console& c, Keyboard& k) {
+        fs, console, keyboard, GetParam(), [form](OpenFiles& files, Console& c, Keyboard& k) {
           const BulletinCommand command{std::string(bulletin_file), std::string(bbs_command)};
-          return bulletin_work(command, work_out_run_day(thursday), files, c, k);
+          return bulletin_work(command, work_out_run_day(thursday), files, c, k, form);
         });
   }
 
+  // A form's run without failures: the bulletin it writes and its calls.
+  struct CleanRun {
+    BulletinForm form;
+    std::string complete;
+    std::vector<Record> log;
+  };
+
   void SetUp() override {
-    MemoryFileSystem fs = fresh_files();
-    const Ending ending = bulletin_run(fs);
-    ASSERT_EQ(ending.exit_status, 0);
-    ASSERT_EQ(ending.console, "");
-    complete_ = fs.files[std::string(bulletin_file)];
-    clean_log_ = fs.log;
-    // The fixture reaches every phase: selections in both passes, several
-    // buffers' worth of entries, the local heading and the trailer.
-    ASSERT_NE(complete_.find("@X0B           Club night number 9"), std::string::npos);
-    ASSERT_TRUE(complete_.ends_with(" \r\n \r\n" + std::string(bbs_command) + "\r\n"));
-    if (GetParam() == small_buffer) {
-      ASSERT_GT(complete_.size(), 4 * small_buffer);
+    for (const BulletinForm form : every_form()) {
+      SCOPED_TRACE(form_label(form));
+      MemoryFileSystem fs = fresh_files();
+      const Ending ending = bulletin_run(fs, form);
+      ASSERT_EQ(ending.exit_status, 0);
+      ASSERT_EQ(ending.console, "");
+      const std::string complete = fs.files[std::string(bulletin_file)];
+      // The fixture reaches every phase: selections in both passes, several
+      // buffers' worth of entries, the local heading and the trailer.
+      ASSERT_NE(
+          complete.find(in_form(form, "@X0B           Club night number 9 at the village hall")),
+          std::string::npos);
+      ASSERT_TRUE(complete.ends_with(in_form(form, " ") + in_form(form, " ") +
+                                     in_form(form, bbs_command, true)));
+      if (GetParam() == small_buffer) {
+        ASSERT_GT(complete.size(), 4 * small_buffer);
+      }
+      clean_runs_.push_back({form, complete, fs.log});
     }
   }
 
-  std::string complete_;
-  std::vector<Record> clean_log_;
+  std::vector<CleanRun> clean_runs_;
 };
 
 // The phase a call belongs to, by what it does, not by when the program
@@ -184,77 +232,84 @@ class FailurePoints : public ::testing::TestWithParam<std::size_t> {
 // touched, the month file's own calls name the month file, and every other
 // call of the passes and the trailer is reported under local.dat.
 TEST_P(FailurePoints, EveryCallOfABulletinRunFailedWithEveryErrorEndsInItsPhasesReport) {
-  const auto first_occasion_call = static_cast<std::size_t>(
-      std::ranges::find_if(clean_log_, [](const Record& r) { return r.name == month_file; }) -
-      clean_log_.begin());
-  // The bulletin is opened once, first, and closed once, last, right after
-  // the trailer's last bytes were written.
-  const std::size_t release = clean_log_.size() - 1;
-  ASSERT_LT(first_occasion_call, clean_log_.size());
-  ASSERT_EQ(clean_log_.front().call, Call::take_exclusively) << "the bulletin is taken first";
-  ASSERT_EQ(clean_log_[release].call, Call::close);
-  ASSERT_EQ(clean_log_[release].name, bulletin_file);
-  ASSERT_EQ(clean_log_[release - 1].call, Call::write);
-  ASSERT_EQ(clean_log_[release - 1].name, bulletin_file);
-  for (std::size_t i = 1; i < clean_log_.size(); ++i) {
-    const Record& call = clean_log_[i];
-    ASSERT_FALSE(call.name == bulletin_file && call.call == Call::take_exclusively);
-    ASSERT_NE(call.call, Call::open_for_appending);
-    ASSERT_FALSE(call.name == bulletin_file && call.call == Call::close && i != release);
-  }
-
+  std::size_t failure_points = 0;
   std::size_t runs = 0;
-  for (std::size_t k = 1; k <= clean_log_.size(); ++k) {
-    const Record& failing = clean_log_[k - 1];
-    const bool before_the_passes = k - 1 < first_occasion_call;
-    for (std::string_view text : error_texts) {
-      SCOPED_TRACE("call " + std::to_string(k) + " (" + failing.name + ", kind " +
-                   std::to_string(static_cast<int>(failing.call)) + ") failing with " +
-                   std::string(text));
-      MemoryFileSystem fs = fresh_files();
-      fs.fail(MemoryFileSystem::call_number(k, std::string(text)));
-      const Ending ending = bulletin_run(fs);
-      ++runs;
+  for (const CleanRun& run : clean_runs_) {
+    SCOPED_TRACE(form_label(run.form));
+    const auto first_occasion_call = static_cast<std::size_t>(
+        std::ranges::find_if(run.log, [](const Record& r) { return r.name == month_file; }) -
+        run.log.begin());
+    // The bulletin is opened once, first, and closed once, last, right after
+    // the trailer's last bytes were written.
+    const std::size_t release = run.log.size() - 1;
+    ASSERT_LT(first_occasion_call, run.log.size());
+    ASSERT_EQ(run.log.front().call, Call::take_exclusively) << "the bulletin is taken first";
+    ASSERT_EQ(run.log[release].call, Call::close);
+    ASSERT_EQ(run.log[release].name, bulletin_file);
+    ASSERT_EQ(run.log[release - 1].call, Call::write);
+    ASSERT_EQ(run.log[release - 1].name, bulletin_file);
+    for (std::size_t i = 1; i < run.log.size(); ++i) {
+      const Record& call = run.log[i];
+      ASSERT_FALSE(call.name == bulletin_file && call.call == Call::take_exclusively);
+      ASSERT_NE(call.call, Call::open_for_appending);
+      ASSERT_FALSE(call.name == bulletin_file && call.call == Call::close && i != release);
+    }
 
-      EXPECT_EQ(ending.exit_status, 1);
-      EXPECT_FALSE(ending.files_left_open);
-      expect_reason_line(ending, failing.name, text);
-      if (before_the_passes) {
-        EXPECT_EQ(failing.name, bulletin_file);
-        EXPECT_EQ(ending.console, general_report(text, failing.where));
-        EXPECT_EQ(ending.key_waits, 0);
-      } else {
-        EXPECT_EQ(ending.console,
-                  data_file_report(failing.name == month_file ? month_file : "local.dat"));
-        EXPECT_EQ(ending.key_waits, 1);
-      }
+    for (std::size_t k = 1; k <= run.log.size(); ++k) {
+      const Record& failing = run.log[k - 1];
+      const bool before_the_passes = k - 1 < first_occasion_call;
+      for (std::string_view text : error_texts) {
+        SCOPED_TRACE("call " + std::to_string(k) + " (" + failing.name + ", kind " +
+                     std::to_string(static_cast<int>(failing.call)) + ") failing with " +
+                     std::string(text));
+        MemoryFileSystem fs = fresh_files();
+        fs.fail(MemoryFileSystem::call_number(k, std::string(text)));
+        const Ending ending = bulletin_run(fs, run.form);
+        ++runs;
 
-      // Occasion files are only ever read.
-      EXPECT_EQ(fs.files.at(std::string(month_file)), occasion_files().at(std::string(month_file)));
-      EXPECT_EQ(fs.files.at("local.dat"), occasion_files().at("local.dat"));
-      for (const Record& call : fs.log) {
-        EXPECT_FALSE(is_write_call(call.call) && call.name != bulletin_file) << call.name;
-      }
+        EXPECT_EQ(ending.exit_status, 1);
+        EXPECT_FALSE(ending.files_left_open);
+        expect_reason_line(ending, failing.name, text);
+        if (before_the_passes) {
+          EXPECT_EQ(failing.name, bulletin_file);
+          EXPECT_EQ(ending.console, general_report(text, failing.where));
+          EXPECT_EQ(ending.key_waits, 0);
+        } else {
+          EXPECT_EQ(ending.console,
+                    data_file_report(failing.name == month_file ? month_file : "local.dat"));
+          EXPECT_EQ(ending.key_waits, 1);
+        }
 
-      const std::string& bulletin = fs.files.at(std::string(bulletin_file));
-      if (failing.call == Call::take_exclusively || failing.call == Call::empty) {
-        EXPECT_TRUE(bulletin.starts_with(earlier_bulletin)) << "a file not opened stays as it was";
-        continue;
-      }
-      // A prefix of the complete bulletin, holding exactly what reached the
-      // file before the failure: nothing written after it gets there.
-      EXPECT_TRUE(complete_.starts_with(bulletin)) << bulletin;
-      EXPECT_EQ(bulletin.size(), bulletin_bytes_in(clean_log_, k - 1));
-      if (k - 1 >= release) {
-        // A close that fails after its bytes were written cannot take them
-        // back: the file is complete, though the run still ends in the report.
-        EXPECT_EQ(bulletin, complete_);
-      } else {
-        EXPECT_LT(bulletin.size(), complete_.size()) << "no trailer after a failure";
+        // Occasion files are only ever read.
+        EXPECT_EQ(fs.files.at(std::string(month_file)),
+                  occasion_files().at(std::string(month_file)));
+        EXPECT_EQ(fs.files.at("local.dat"), occasion_files().at("local.dat"));
+        for (const Record& call : fs.log) {
+          EXPECT_FALSE(is_write_call(call.call) && call.name != bulletin_file) << call.name;
+        }
+
+        const std::string& bulletin = fs.files.at(std::string(bulletin_file));
+        if (failing.call == Call::take_exclusively || failing.call == Call::empty) {
+          EXPECT_TRUE(bulletin.starts_with(earlier_bulletin))
+              << "a file not opened stays as it was";
+          continue;
+        }
+        // A prefix of the complete bulletin, holding exactly what reached the
+        // file before the failure: nothing written after it gets there.
+        EXPECT_TRUE(run.complete.starts_with(bulletin)) << bulletin;
+        EXPECT_EQ(bulletin.size(), bulletin_bytes_in(run.log, k - 1));
+        if (k - 1 >= release) {
+          // A close that fails after its bytes were written cannot take them
+          // back: the file is complete, though the run still ends in the report.
+          EXPECT_EQ(bulletin, run.complete);
+        } else {
+          EXPECT_LT(bulletin.size(), run.complete.size()) << "no trailer after a failure";
+        }
       }
     }
+    failure_points += run.log.size();
   }
-  RecordProperty("bulletin_failure_points", static_cast<int>(clean_log_.size()));
+  RecordProperty("bulletin_failure_points", static_cast<int>(failure_points));
   RecordProperty("bulletin_failing_runs", static_cast<int>(runs));
 }
 
@@ -262,42 +317,45 @@ TEST_P(FailurePoints, EveryCallOfABulletinRunFailedWithEveryErrorEndsInItsPhases
 // general failure report, and the data-file report is not shown again.
 TEST_P(FailurePoints, ASecondFailureWhileAReportRunsEndsInTheGeneralReportOnce) {
   std::size_t pairs = 0;
-  std::size_t report_failures = 0;
-  for (std::size_t k = 1; k <= clean_log_.size(); ++k) {
-    MemoryFileSystem once = fresh_files();
-    once.fail(MemoryFileSystem::call_number(k, "Device I/O error"));
-    const Ending first = bulletin_run(once);
-    for (std::size_t j = k + 1; j <= once.log.size(); ++j) {
-      SCOPED_TRACE("calls " + std::to_string(k) + " and " + std::to_string(j));
-      const Record& second = once.log[j - 1];
-      MemoryFileSystem fs = fresh_files();
-      fs.fail(MemoryFileSystem::call_number(k, "Device I/O error"));
-      fs.also_fail(MemoryFileSystem::call_number(j, "Disk full"));
-      const Ending ending = bulletin_run(fs);
-      ++pairs;
+  for (const CleanRun& run : clean_runs_) {
+    SCOPED_TRACE(form_label(run.form));
+    std::size_t report_failures = 0;
+    for (std::size_t k = 1; k <= run.log.size(); ++k) {
+      MemoryFileSystem once = fresh_files();
+      once.fail(MemoryFileSystem::call_number(k, "Device I/O error"));
+      const Ending first = bulletin_run(once, run.form);
+      for (std::size_t j = k + 1; j <= once.log.size(); ++j) {
+        SCOPED_TRACE("calls " + std::to_string(k) + " and " + std::to_string(j));
+        const Record& second = once.log[j - 1];
+        MemoryFileSystem fs = fresh_files();
+        fs.fail(MemoryFileSystem::call_number(k, "Device I/O error"));
+        fs.also_fail(MemoryFileSystem::call_number(j, "Disk full"));
+        const Ending ending = bulletin_run(fs, run.form);
+        ++pairs;
 
-      EXPECT_EQ(ending.exit_status, 1);
-      EXPECT_FALSE(ending.files_left_open);
-      EXPECT_LE(ending.key_waits, 1);
-      if (second.where == location::report_close_files) {
-        // The data-file report closing what the failure left open.
-        EXPECT_TRUE(first.console.starts_with("Data file: "));
-        EXPECT_EQ(second.call, Call::close);
-        EXPECT_EQ(ending.console,
-                  first.console + general_report("Disk full", location::report_close_files));
-        ++report_failures;
-      } else {
-        // The close of a file whose last write failed, in the same step, or
-        // one inside the general report: the first failure is the one told.
-        EXPECT_EQ(ending.console, first.console);
+        EXPECT_EQ(ending.exit_status, 1);
+        EXPECT_FALSE(ending.files_left_open);
+        EXPECT_LE(ending.key_waits, 1);
+        if (second.where == location::report_close_files) {
+          // The data-file report closing what the failure left open.
+          EXPECT_TRUE(first.console.starts_with("Data file: "));
+          EXPECT_EQ(second.call, Call::close);
+          EXPECT_EQ(ending.console,
+                    first.console + general_report("Disk full", location::report_close_files));
+          ++report_failures;
+        } else {
+          // The close of a file whose last write failed, in the same step, or
+          // one inside the general report: the first failure is the one told.
+          EXPECT_EQ(ending.console, first.console);
+        }
+        const std::string& bulletin = fs.files.at(std::string(bulletin_file));
+        EXPECT_TRUE(run.complete.starts_with(bulletin) || bulletin.starts_with(earlier_bulletin));
+        EXPECT_EQ(fs.files.at("local.dat"), occasion_files().at("local.dat"));
       }
-      const std::string& bulletin = fs.files.at(std::string(bulletin_file));
-      EXPECT_TRUE(complete_.starts_with(bulletin) || bulletin.starts_with(earlier_bulletin));
-      EXPECT_EQ(fs.files.at("local.dat"), occasion_files().at("local.dat"));
     }
+    // A failed read leaves the month file open for the report to close.
+    EXPECT_GT(report_failures, 10u);
   }
-  // A failed read leaves the month file open for the report to close.
-  EXPECT_GT(report_failures, 10u);
   RecordProperty("failing_pairs", static_cast<int>(pairs));
 }
 
