@@ -17,7 +17,7 @@ void show_bulletin(const std::string& path, TerminalAbilities abilities, FileRea
                    const std::function<void(std::string_view)>& write, BulletinForm form) {
   // Block by block, so that any size (or /dev/zero) takes the same memory.
   const Colours colours = abilities.colour ? Colours::shown : Colours::left_out;
-  const terminal_mode::ColoursResetOnSignal guard(colours == Colours::shown);
+  const ColoursResetOnSignal guard(colours == Colours::shown);
   ColourCodeRenderer renderer(colours, form.codes);
   const bool utf8 = form.encoding == TextEncoding::utf8;
   Utf8ToCp437 decoder;
