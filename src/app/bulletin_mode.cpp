@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/clock_date.h"
+#include "app/date_argument.h"
 #include "app/error_line.h"
 #include "app/locations.h"
 #include "app/occasion_file_guard.h"
@@ -40,7 +40,7 @@ ExitStatus bulletin_mode(const Invocation& invocation, Devices& devices) {
   std::optional<RunDay> day;
   try {
     const ProgramOptions& options = invocation.options;
-    day = work_out_run_day(options.date ? *options.date : date_from_clock(invocation.clock));
+    day = work_out_run_day(options.date ? *options.date : date_from_clock(invocation.today));
   } catch (const Refusal& refusal) {
     tell_error(devices.errors(), refusal.what());
     return ExitStatus::failure;

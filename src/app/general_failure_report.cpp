@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include "app/error_line.h"
 #include "app/locations.h"
-#include "app/reason_lines.h"
 
 namespace anscbbs {
 

@@ -26,7 +26,7 @@ void end_after_break(Console& console, Keyboard& keyboard, OpenFiles& files);
 // The report for every failure outside the data-file failure report's reach:
 // the failure line, every open file closed, and, when keyboard and screen
 // are both the terminal, "Hit any key to return to system" and a wait.
-// Then the failure's reason goes to errors in one line (reason_lines.h). It
+// Then the failure's reason goes to errors in one line (error_line.h). It
 // never fails itself; the program then ends with exit status 1.
 void general_failure_report(const Failure& failure, Console& console, Keyboard& keyboard,
                             OpenFiles& files, std::ostream& errors);

@@ -9,7 +9,7 @@ namespace anscbbs {
 
 // What the program was asked to do, as every mode receives it.
 struct Invocation {
-  std::chrono::year_month_day clock;  // the clock's day at the start
+  std::chrono::year_month_day today;  // the clock's day at the start
   ProgramOptions options;
   CommandTail tail;  // the words after the options, as the old system formed them
 };

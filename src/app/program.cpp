@@ -6,7 +6,7 @@
 #include "app/add_mode.h"
 #include "app/bulletin_mode.h"
 #include "app/check_mode.h"
-#include "app/clock_date.h"
+#include "app/date_argument.h"
 #include "app/error_line.h"
 #include "app/help_text.h"
 #include "app/information_modes.h"
@@ -35,11 +35,11 @@ constexpr ModeEntry modes[] = {
 
 ExitStatus run_program(std::span<const std::string_view> arguments, Devices& devices) {
   Invocation invocation;
-  invocation.clock = devices.today();
+  invocation.today = devices.today();
   try {
     // --date's relative days count from the clock's day as it stands; a run
     // refuses a year outside 1 to 9999 (date_from_clock).
-    invocation.options = parse_program_options(arguments, calendar_date(invocation.clock));
+    invocation.options = parse_program_options(arguments, calendar_date(invocation.today));
   } catch (const OptionError& error) {
     tell_error(devices.errors(), error.what());
     devices.errors() << try_help_line << std::flush;

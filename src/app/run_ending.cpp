@@ -6,7 +6,6 @@
 #include "app/error_line.h"
 #include "app/general_failure_report.h"
 #include "app/locations.h"
-#include "app/reason_lines.h"
 #include "platform/refusal.h"
 
 namespace anscbbs {

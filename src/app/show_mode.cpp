@@ -8,7 +8,7 @@ namespace anscbbs {
 ExitStatus show_mode(const Invocation& invocation, Devices& devices) {
   try {
     show_bulletin(
-        *invocation.options.show, devices.terminal(), devices.any_file_reader(),
+        *invocation.options.show, devices.terminal_abilities(), devices.any_file_reader(),
         [&](std::string_view text) { devices.write_output(text); },
         bulletin_form(invocation.options));
     return ExitStatus::success;
