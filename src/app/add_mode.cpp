@@ -5,7 +5,7 @@
 
 #include "add/add_line.h"
 #include "app/error_line.h"
-#include "app/general_failure_report.h"
+#include "app/failure_reports.h"
 #include "app/help_text.h"
 #include "app/locations.h"
 #include "bulletin/occasion_files.h"

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
+#include "app/command_tail.h"
 #include "app/program_options.h"
-#include "bulletin/command_tail.h"
 
 namespace anscbbs {
 

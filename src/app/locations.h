@@ -39,7 +39,7 @@ inline constexpr Location add_write{0x2100, 0x0020};
 inline constexpr Location add_close{0x2100, 0x0030};
 
 // The same, as the bulletin run and ADD's line take them.
-inline constexpr RunLocations bulletin_run{
+inline constexpr BulletinRunLocations bulletin_run{
     .bulletin_take = bulletin_take,
     .bulletin_release = bulletin_release,
     .header_create = header_create,
@@ -53,7 +53,6 @@ inline constexpr RunLocations bulletin_run{
     .entries_close = entries_close,
     .trailer_write = trailer_write,
     .trailer_close = trailer_close,
-    .report_close_files = report_close_files,
 };
 inline constexpr AddLineLocations add_line{
     .open = add_open, .write = add_write, .close = add_close};

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "app/add_mode.h"
-#include "app/bulletin_mode.h"
+#include "app/bulletin_run_mode.h"
 #include "app/check_mode.h"
 #include "app/date_argument.h"
 #include "app/error_line.h"
@@ -26,9 +26,13 @@ struct ModeEntry {
 
 // Each mode and the file that runs it.
 constexpr ModeEntry modes[] = {
-    {Mode::help, help_mode},         {Mode::version, version_mode}, {Mode::show, show_mode},
-    {Mode::check, check_mode},       {Mode::add, add_mode},         {Mode::usage, usage_mode},
-    {Mode::bulletin, bulletin_mode},
+    {Mode::help, help_mode},
+    {Mode::version, version_mode},
+    {Mode::show, show_mode},
+    {Mode::check, check_mode},
+    {Mode::add, add_mode},
+    {Mode::usage, usage_mode},
+    {Mode::bulletin_run, bulletin_run_mode},
 };
 
 }  // namespace

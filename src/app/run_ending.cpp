@@ -4,7 +4,7 @@
 #include <new>
 
 #include "app/error_line.h"
-#include "app/general_failure_report.h"
+#include "app/failure_reports.h"
 #include "app/locations.h"
 #include "platform/refusal.h"
 

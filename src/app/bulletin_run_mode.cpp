@@ -1,25 +1,42 @@
-#include "app/bulletin_mode.h"
+#include "app/bulletin_run_mode.h"
 
 #include <optional>
+#include <string>
+#include <string_view>
 
+#include "app/command_tail.h"
 #include "app/date_argument.h"
 #include "app/error_line.h"
+#include "app/failure_reports.h"
 #include "app/locations.h"
-#include "app/occasion_file_guard.h"
+#include "bulletin/occasion_files.h"
+#include "platform/files/file_identity.h"
 #include "platform/refusal.h"
 #include "platform/text/quoting.h"
 
 namespace anscbbs {
 
-WorkResult bulletin_work(const BulletinCommand& command, const RunDay& day, OpenFiles& files,
-                         Console& console, Keyboard& keyboard, BulletinForm form) {
-  const RunOutcome outcome =
-      run_bulletin(command, day, location::bulletin_run, files, console, keyboard, form);
+namespace {
+
+// The occasion file of the current folder that the bulletin path names, or
+// would name once created; nothing when it names none. A bulletin written
+// there would empty the file the run is about to read.
+std::optional<std::string> occasion_file_named_by(std::string_view bulletin_path) {
+  return first_naming_one_file(bulletin_path, occasion_file_names());
+}
+
+}  // namespace
+
+WorkResult bulletin_run_work(const BulletinRunCommand& command, const RunDay& day, OpenFiles& files,
+                             Console& console, Keyboard& keyboard, BulletinForm form) {
+  const BulletinRunOutcome outcome =
+      bulletin_run(command, day, location::bulletin_run, files, form);
   WorkResult result;
-  if (outcome.ending == RunOutcome::Ending::data_file_failure) {
+  if (outcome.ending == BulletinRunOutcome::Ending::data_file_failure) {
+    data_file_failure_report(outcome.occasion_file, console, keyboard, files);
     result.status = ExitStatus::failure;
     result.failure_reason = outcome.cause;
-  } else if (outcome.ending == RunOutcome::Ending::lost) {
+  } else if (outcome.ending == BulletinRunOutcome::Ending::lost) {
     // Written whole, but where no reader of the path will look.
     result.status = ExitStatus::failure;
     result.notes.push_back(quoted(command.output_path) +
@@ -29,8 +46,8 @@ WorkResult bulletin_work(const BulletinCommand& command, const RunDay& day, Open
   return result;
 }
 
-ExitStatus bulletin_mode(const Invocation& invocation, Devices& devices) {
-  const BulletinCommand command = split_command_tail(invocation.tail);
+ExitStatus bulletin_run_mode(const Invocation& invocation, Devices& devices) {
+  const BulletinRunCommand command = split_command_tail(invocation.tail);
   const BulletinForm form = bulletin_form(invocation.options);
   if (const auto occasion_file = occasion_file_named_by(command.output_path)) {
     tell_error(devices.errors(), "refusing to write the bulletin into the occasion file " +
@@ -46,7 +63,7 @@ ExitStatus bulletin_mode(const Invocation& invocation, Devices& devices) {
     return ExitStatus::failure;
   }
   return run_to_the_end(devices, [&](Console& console, Keyboard& keyboard, OpenFiles& files) {
-    return bulletin_work(command, *day, files, console, keyboard, form);
+    return bulletin_run_work(command, *day, files, console, keyboard, form);
   });
 }
 

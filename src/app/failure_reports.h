@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/failure.h"
@@ -10,6 +11,8 @@
 #include "platform/terminal/keyboard.h"
 
 namespace anscbbs {
+
+// The program's two failure reports on the console.
 
 // The failure line's pieces in the order they are written: the failure text,
 // " in ", "line ", "No line number in ", "module ", "ANSCMAIN", " at address "
@@ -22,6 +25,14 @@ std::vector<std::string> general_failure_pieces(const Failure& failure, int colu
 // The end of a run abandoned with Ctrl-C, after "*Break*": the general
 // failure report from the closing of the files on. Failures are thrown.
 void end_after_break(Console& console, Keyboard& keyboard, OpenFiles& files);
+
+// The one report for every failure of a bulletin run from the first pass on:
+// "Data file: NAME missing.", "Press any key..." near the foot of the
+// screen, every open file closed, and a wait for a key when the screen is a
+// terminal. Whatever fails while it runs is thrown on, to end in the general
+// failure report.
+void data_file_failure_report(std::string_view current_occasion_file, Console& console,
+                              Keyboard& keyboard, OpenFiles& files);
 
 // The report for every failure outside the data-file failure report's reach:
 // the failure line, every open file closed, and, when keyboard and screen
