@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
+#include "app/command_tail.h"
 #include "app/date_argument.h"
 #include "app/mode.h"
 #include "app/program_options.h"
 #include "bulletin/calendar.h"
-#include "bulletin/command_tail.h"
 #include "invariant.h"
 #include "platform/files/file_name_rules.h"
 
@@ -45,9 +45,9 @@ void check_tail(std::string_view command_line) {
   const Mode mode = choose_mode(tail);
   check((mode == Mode::add) == (tail.text == "ADD"), "ADD alone is ADD mode");
   check((mode == Mode::usage) == tail.text.empty(), "an empty tail is the usage message");
-  if (mode != Mode::bulletin) return;
+  if (mode != Mode::bulletin_run) return;
 
-  const BulletinCommand command = split_command_tail(tail);
+  const BulletinRunCommand command = split_command_tail(tail);
   check(!command.output_path.empty(), "the output path is never empty");
   check(command.output_path.find(' ') == std::string::npos, "only a blank ends the path");
   check(tail.as_typed.starts_with(command.output_path), "the path as typed");

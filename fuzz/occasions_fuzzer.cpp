@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/bulletin_mode.h"
+#include "app/bulletin_run_mode.h"
 #include "app/run_ending.h"
 #include "bulletin/bulletin_layout.h"
 #include "bulletin/bulletin_run.h"
@@ -137,7 +137,7 @@ Outcome run(const Case& c, std::size_t block, std::size_t fail_call) {
   {
     // Small buffers, so that the failing call can be a write in the middle of a pass.
     OpenFiles files(fs, 512);
-    const BulletinCommand command{std::string(bulletin_path), "RUNBBS /N"};
+    const BulletinRunCommand command{std::string(bulletin_path), "RUNBBS /N"};
     std::ostringstream errors;
     bool data_file_failure = false;
     // Ended as the program ends it: after the data-file report nothing is
@@ -145,7 +145,7 @@ Outcome run(const Case& c, std::size_t block, std::size_t fail_call) {
     const ExitStatus status = run_to_the_end(
         [&] {
           WorkResult result =
-              bulletin_work(command, work_out_run_day(c.date), files, console, keyboard);
+              bulletin_run_work(command, work_out_run_day(c.date), files, console, keyboard);
           data_file_failure = result.failure_reason.has_value();
           return result;
         },

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   // like any other, rather than killing the program mid-file.
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
-  anscbbs::terminal_mode::install_signal_handlers();
+  anscbbs::install_signal_handlers();
 
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : argc), argv + argc);
   anscbbs::SystemDevices devices;

@@ -2,11 +2,10 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "add/add_mode.h"
+#include "add/add_line.h"
 #include "app/error_line.h"
-#include "app/general_failure_report.h"
+#include "app/failure_reports.h"
 #include "app/help_text.h"
 #include "app/locations.h"
 #include "bulletin/occasion_files.h"
@@ -33,26 +32,25 @@ std::optional<std::string> form_option_given_to_add(const ProgramOptions& option
 }  // namespace
 
 WorkResult add_work(Console& console, Keyboard& keyboard, OpenFiles& files) {
-  std::vector<OccasionProblem> line_errors;
-  std::vector<std::string> left_out;
+  const AddLineOutcome outcome = add_line(console, keyboard, files, location::add_line);
   WorkResult result;
-  switch (run_add_mode(console, keyboard, files, location::add_mode, &line_errors, &left_out)) {
-    case AddOutcome::interrupted:
+  switch (outcome.ending) {
+    case AddLineOutcome::Ending::interrupted:
       end_after_break(console, keyboard, files);
       break;
-    case AddOutcome::input_lost:
+    case AddLineOutcome::Ending::input_lost:
       result.status = ExitStatus::failure;
       break;
-    case AddOutcome::created:
+    case AddLineOutcome::Ending::created:
       result.created_file = std::string(local_file_name);
       break;
-    case AddOutcome::added:
-    case AddOutcome::empty:
+    case AddLineOutcome::Ending::added:
+    case AddLineOutcome::Ending::empty:
       break;
   }
-  result.notes = left_out;
+  result.notes = outcome.left_out;
   // Stored as typed, but no bulletin will show it.
-  for (const OccasionProblem& error : line_errors) {
+  for (const OccasionProblem& error : outcome.line_errors) {
     result.notes.push_back(std::string(local_file_name) + ": the line added: " +
                            terminal_text(error.message, locale_character_set()));
   }

@@ -27,7 +27,7 @@ class Devices {
   // on its path that is not followed (path_walk.h).
   virtual void enter_folder(const std::string& folder) = 0;
   // What the terminal on standard output can do.
-  virtual TerminalAbilities terminal() = 0;
+  virtual TerminalAbilities terminal_abilities() = 0;
   virtual Console& console() = 0;
   virtual Keyboard& keyboard() = 0;
   virtual FileSystem& file_system() = 0;

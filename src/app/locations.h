@@ -1,6 +1,6 @@
 #pragma once
 
-#include "add/add_mode.h"
+#include "add/add_line.h"
 #include "bulletin/bulletin_run.h"
 #include "platform/failure.h"
 
@@ -38,8 +38,8 @@ inline constexpr Location add_open{0x2100, 0x0010};
 inline constexpr Location add_write{0x2100, 0x0020};
 inline constexpr Location add_close{0x2100, 0x0030};
 
-// The same, as the bulletin run and ADD mode take them.
-inline constexpr RunLocations bulletin_run{
+// The same, as the bulletin run and ADD's line take them.
+inline constexpr BulletinRunLocations bulletin_run{
     .bulletin_take = bulletin_take,
     .bulletin_release = bulletin_release,
     .header_create = header_create,
@@ -53,8 +53,8 @@ inline constexpr RunLocations bulletin_run{
     .entries_close = entries_close,
     .trailer_write = trailer_write,
     .trailer_close = trailer_close,
-    .report_close_files = report_close_files,
 };
-inline constexpr AddLocations add_mode{.open = add_open, .write = add_write, .close = add_close};
+inline constexpr AddLineLocations add_line{
+    .open = add_open, .write = add_write, .close = add_close};
 
 }  // namespace anscbbs::location

@@ -13,7 +13,7 @@ Mode choose_mode(const ProgramOptions& options, const CommandTail& tail) {
 Mode choose_mode(const CommandTail& tail) {
   if (tail.text == "ADD") return Mode::add;
   if (tail.text.empty()) return Mode::usage;
-  return Mode::bulletin;
+  return Mode::bulletin_run;
 }
 
 }  // namespace anscbbs

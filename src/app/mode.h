@@ -2,12 +2,12 @@
 
 #include <string_view>
 
+#include "app/command_tail.h"
 #include "app/program_options.h"
-#include "bulletin/command_tail.h"
 
 namespace anscbbs {
 
-enum class Mode { help, version, show, check, add, usage, bulletin };
+enum class Mode { help, version, show, check, add, usage, bulletin_run };
 
 // --help, --version, --show and --check choose their modes, in that order;
 // then the tail does: "ADD" alone (in any case) is ADD mode, an empty tail

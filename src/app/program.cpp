@@ -4,9 +4,9 @@
 #include <system_error>
 
 #include "app/add_mode.h"
-#include "app/bulletin_mode.h"
+#include "app/bulletin_run_mode.h"
 #include "app/check_mode.h"
-#include "app/clock_date.h"
+#include "app/date_argument.h"
 #include "app/error_line.h"
 #include "app/help_text.h"
 #include "app/information_modes.h"
@@ -26,20 +26,24 @@ struct ModeEntry {
 
 // Each mode and the file that runs it.
 constexpr ModeEntry modes[] = {
-    {Mode::help, help_mode},         {Mode::version, version_mode}, {Mode::show, show_mode},
-    {Mode::check, check_mode},       {Mode::add, add_mode},         {Mode::usage, usage_mode},
-    {Mode::bulletin, bulletin_mode},
+    {Mode::help, help_mode},
+    {Mode::version, version_mode},
+    {Mode::show, show_mode},
+    {Mode::check, check_mode},
+    {Mode::add, add_mode},
+    {Mode::usage, usage_mode},
+    {Mode::bulletin_run, bulletin_run_mode},
 };
 
 }  // namespace
 
 ExitStatus run_program(std::span<const std::string_view> arguments, Devices& devices) {
   Invocation invocation;
-  invocation.clock = devices.today();
+  invocation.today = devices.today();
   try {
     // --date's relative days count from the clock's day as it stands; a run
     // refuses a year outside 1 to 9999 (date_from_clock).
-    invocation.options = parse_program_options(arguments, calendar_date(invocation.clock));
+    invocation.options = parse_program_options(arguments, calendar_date(invocation.today));
   } catch (const OptionError& error) {
     tell_error(devices.errors(), error.what());
     devices.errors() << try_help_line << std::flush;

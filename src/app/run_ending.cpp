@@ -4,9 +4,8 @@
 #include <new>
 
 #include "app/error_line.h"
-#include "app/general_failure_report.h"
+#include "app/failure_reports.h"
 #include "app/locations.h"
-#include "app/reason_lines.h"
 #include "platform/refusal.h"
 
 namespace anscbbs {

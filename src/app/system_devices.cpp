@@ -14,13 +14,13 @@ std::chrono::year_month_day SystemDevices::today() { return local_today(); }
 
 void SystemDevices::enter_folder(const std::string& folder) { change_directory(folder); }
 
-TerminalAbilities SystemDevices::terminal() {
-  if (!terminal_) terminal_ = detect_terminal_abilities();
-  return *terminal_;
+TerminalAbilities SystemDevices::terminal_abilities() {
+  if (!terminal_abilities_) terminal_abilities_ = detect_terminal_abilities();
+  return *terminal_abilities_;
 }
 
 Console& SystemDevices::console() {
-  if (!console_) console_.emplace(terminal(), location::console_write);
+  if (!console_) console_.emplace(terminal_abilities(), location::console_write);
   return *console_;
 }
 

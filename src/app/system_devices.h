@@ -15,7 +15,7 @@ class SystemDevices final : public Devices {
  public:
   std::chrono::year_month_day today() override;
   void enter_folder(const std::string& folder) override;
-  TerminalAbilities terminal() override;
+  TerminalAbilities terminal_abilities() override;
   Console& console() override;
   Keyboard& keyboard() override;
   FileSystem& file_system() override { return file_system_; }
@@ -26,7 +26,7 @@ class SystemDevices final : public Devices {
   std::ostream& errors() override;
 
  private:
-  std::optional<TerminalAbilities> terminal_;
+  std::optional<TerminalAbilities> terminal_abilities_;
   std::optional<TerminalConsole> console_;
   std::optional<TerminalKeyboard> keyboard_;
   PosixFileSystem file_system_;

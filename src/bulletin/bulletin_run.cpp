@@ -7,7 +7,6 @@
 #include <string>
 
 #include "bulletin/bulletin_layout.h"
-#include "bulletin/data_file_report.h"
 #include "bulletin/occasion_file_pass.h"
 #include "bulletin/occasion_files.h"
 
@@ -35,7 +34,7 @@ constexpr std::array<Pass, 2> passes = {
 
 class BulletinRun {
  public:
-  BulletinRun(const BulletinCommand& command, const RunDay& day, const RunLocations& at,
+  BulletinRun(const BulletinRunCommand& command, const RunDay& day, const BulletinRunLocations& at,
               OpenFiles& files, BulletinForm form)
       : command_(command), day_(day), at_(at), files_(files), translator_(form) {}
 
@@ -145,9 +144,9 @@ class BulletinRun {
     return translated_;
   }
 
-  const BulletinCommand& command_;
+  const BulletinRunCommand& command_;
   const RunDay& day_;
-  const RunLocations& at_;
+  const BulletinRunLocations& at_;
   OpenFiles& files_;
   std::string current_occasion_file_;
   FileHandle bulletin_ = -1;
@@ -158,9 +157,9 @@ class BulletinRun {
 
 }  // namespace
 
-RunOutcome run_bulletin(const BulletinCommand& command, const RunDay& day,
-                        const RunLocations& locations, OpenFiles& files, Console& console,
-                        Keyboard& keyboard, BulletinForm form) {
+BulletinRunOutcome bulletin_run(const BulletinRunCommand& command, const RunDay& day,
+                                const BulletinRunLocations& locations, OpenFiles& files,
+                                BulletinForm form) {
   BulletinRun run(command, day, locations, files, form);
   run.take_bulletin();
   run.write_header();
@@ -168,15 +167,14 @@ RunOutcome run_bulletin(const BulletinCommand& command, const RunDay& day,
   FailureCause cause;
   try {
     const bool found = run.write_passes_and_trailer();
-    return {found ? RunOutcome::Ending::completed : RunOutcome::Ending::lost, {}};
+    return {
+        found ? BulletinRunOutcome::Ending::completed : BulletinRunOutcome::Ending::lost, {}, {}};
   } catch (const Failure& failure) {
     cause = failure.cause();
   } catch (const std::bad_alloc&) {
     cause.reason = "memory exhausted";
   }
-  data_file_failure_report(run.current_occasion_file(), console, keyboard, files,
-                           locations.report_close_files);
-  return {RunOutcome::Ending::data_file_failure, cause};
+  return {BulletinRunOutcome::Ending::data_file_failure, cause, run.current_occasion_file()};
 }
 
 }  // namespace anscbbs

@@ -1,12 +1,12 @@
-#include "add/add_mode.h"
+#include "app/add_mode.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <sstream>
 
+#include "add/add_line.h"
 #include "add/help_screen.h"
-#include "app/add_mode.h"
 #include "app/locations.h"
 #include "app/run_ending.h"
 #include "support/fake_terminal.h"
@@ -122,7 +122,8 @@ TEST_F(AddMode, InputEndingMidLineAbandonsTheEntryWithoutAWait) {
     keyboard = FakeKeyboard{};
     keyboard.keys = typed(c.typed);  // and then no more keys
     OpenFiles files(fs);
-    EXPECT_EQ(run_add_mode(console, keyboard, files, location::add_mode), AddOutcome::input_lost);
+    EXPECT_EQ(add_line(console, keyboard, files, location::add_line).ending,
+              AddLineOutcome::Ending::input_lost);
     EXPECT_EQ(fs.files["local.dat"], "S0101     old\r\n");
     EXPECT_TRUE(console.output.ends_with(c.shown)) << ::testing::PrintToString(console.output);
     EXPECT_EQ(console.output.find("Date has been added"), std::string::npos);
@@ -165,7 +166,7 @@ TEST_F(AddMode, FailuresOfTheAppendAreThrownWithoutConfirmation) {
     keyboard.keys = typed("B0305     Ann");
     keyboard.keys.push_back({KeyKind::enter});
     OpenFiles files(fs);
-    EXPECT_THROW(run_add_mode(console, keyboard, files, location::add_mode), Failure);
+    EXPECT_THROW(add_line(console, keyboard, files, location::add_line), Failure);
     EXPECT_EQ(console.output.find("Date has been added"), std::string::npos);
     files.close_all(Location{0, 0});
   }
@@ -212,13 +213,13 @@ TEST_F(AddMode, TellsWhetherTheAppendCreatedTheLocalFile) {
     const char* label;
     std::optional<std::string> before;
     std::string line;
-    AddOutcome outcome;
+    AddLineOutcome::Ending outcome;
   };
   const Case cases[] = {
-      {"absent", std::nullopt, "B0305     Ann", AddOutcome::created},
-      {"present", "S0101     old\r\n", "B0305     Ann", AddOutcome::added},
-      {"present and empty", "", "B0305     Ann", AddOutcome::added},
-      {"empty line, absent", std::nullopt, "", AddOutcome::empty},
+      {"absent", std::nullopt, "B0305     Ann", AddLineOutcome::Ending::created},
+      {"present", "S0101     old\r\n", "B0305     Ann", AddLineOutcome::Ending::added},
+      {"present and empty", "", "B0305     Ann", AddLineOutcome::Ending::added},
+      {"empty line, absent", std::nullopt, "", AddLineOutcome::Ending::empty},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -227,7 +228,7 @@ TEST_F(AddMode, TellsWhetherTheAppendCreatedTheLocalFile) {
     keyboard.keys = typed(c.line);
     keyboard.keys.push_back({KeyKind::enter});
     OpenFiles files(fs);
-    EXPECT_EQ(run_add_mode(console, keyboard, files, location::add_mode), c.outcome);
+    EXPECT_EQ(add_line(console, keyboard, files, location::add_line).ending, c.outcome);
     EXPECT_EQ(fs.files.contains("local.dat"), c.before || !c.line.empty());
   }
 }
@@ -240,7 +241,7 @@ TEST(PipedEntry, AddModeFromAPipe) {
   keyboard.terminal = false;
   keyboard.bytes = "S1103     Brin and Ysolde's anniversary!\n";
   OpenFiles files(fs);
-  run_add_mode(console, keyboard, files, location::add_mode);
+  add_line(console, keyboard, files, location::add_line);
   EXPECT_EQ(fs.files["local.dat"], "S1103     Brin and Ysolde's anniversary!\r\n");
   EXPECT_EQ(console.output,
             help_screen_output() + "\n\n\nDate has been added to LOCAL.DAT file.\n");

@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "app/add_mode.h"
-#include "app/bulletin_mode.h"
-#include "app/general_failure_report.h"
+#include "app/bulletin_run_mode.h"
+#include "app/failure_reports.h"
 #include "app/locations.h"
 #include "app/run_ending.h"
 #include "support/app_helpers.h"
@@ -190,8 +190,8 @@ class FailurePoints : public ::testing::TestWithParam<std::size_t> {
     keyboard.terminal = false;
     return end_like_the_program(
         fs, console, keyboard, GetParam(), [form](OpenFiles& files, Console& c, Keyboard& k) {
-          const BulletinCommand command{std::string(bulletin_file), std::string(bbs_command)};
-          return bulletin_work(command, work_out_run_day(thursday), files, c, k, form);
+          const BulletinRunCommand command{std::string(bulletin_file), std::string(bbs_command)};
+          return bulletin_run_work(command, work_out_run_day(thursday), files, c, k, form);
         });
   }
 

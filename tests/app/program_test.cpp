@@ -39,7 +39,7 @@ class FakeDevices final : public Devices {
     }
     folders_entered.push_back(folder);
   }
-  TerminalAbilities terminal() override { return {}; }
+  TerminalAbilities terminal_abilities() override { return {}; }
   Console& console() override { return fake_console; }
   Keyboard& keyboard() override { return fake_keyboard; }
   FileSystem& file_system() override { return files; }

@@ -4,7 +4,6 @@
 
 #include <optional>
 
-#include "support/fake_terminal.h"
 #include "support/memory_file_system.h"
 
 namespace anscbbs {
@@ -12,7 +11,7 @@ namespace {
 
 // Where each step of the run fails, as the program numbers them: any
 // distinct locations serve here.
-constexpr RunLocations run_at{
+constexpr BulletinRunLocations run_at{
     .bulletin_take = {1, 1},
     .bulletin_release = {1, 2},
     .header_create = {1, 3},
@@ -26,11 +25,8 @@ constexpr RunLocations run_at{
     .entries_close = {1, 12},
     .trailer_write = {1, 14},
     .trailer_close = {1, 15},
-    .report_close_files = {1, 16},
 };
 
-using testing::FakeConsole;
-using testing::FakeKeyboard;
 using testing::MemoryFileSystem;
 using Call = MemoryFileSystem::Call;
 
@@ -73,34 +69,28 @@ class BulletinRun : public ::testing::Test {
  protected:
   BulletinRun() { fs.files = occasion_files(); }
 
-  // A run reads no key: its report only waits for one.
-  RunOutcome run(const std::string& bbs_command_line = "RUNBBS") {
-    keyboard.keys_forbidden = true;
+  BulletinRunOutcome run(const std::string& bbs_command_line = "RUNBBS") {
     OpenFiles files(fs);
-    const BulletinCommand command{"today.txt", bbs_command_line};
-    const RunOutcome outcome =
-        run_bulletin(command, work_out_run_day(tuesday), run_at, files, console, keyboard);
+    const BulletinRunCommand command{"today.txt", bbs_command_line};
+    const BulletinRunOutcome outcome =
+        bulletin_run(command, work_out_run_day(tuesday), run_at, files);
     files.close_all(Location{0, 0});
     return outcome;
   }
 
   MemoryFileSystem fs;
-  FakeConsole console;
-  FakeKeyboard keyboard;
 };
 
 TEST_F(BulletinRun, WritesHeaderBothSectionsAndTrailer) {
-  EXPECT_EQ(run().ending, RunOutcome::Ending::completed);
+  EXPECT_EQ(run().ending, BulletinRunOutcome::Ending::completed);
   EXPECT_EQ(fs.files["today.txt"], header + month_entries + local_section + trailer_lines);
-  EXPECT_EQ(console.output, "");
-  EXPECT_EQ(keyboard.waits, 0);
 }
 
 TEST_F(BulletinRun, NothingSelectedGivesHeaderAndTrailerOnly) {
   fs.files["Mar.dat"] = "B0306     Tomorrow\r\n";
   fs.files["local.dat"] = "";
   fs.files["today.txt"] = std::string(5000, 'o');  // an earlier, longer bulletin
-  EXPECT_EQ(run("").ending, RunOutcome::Ending::completed);
+  EXPECT_EQ(run("").ending, BulletinRunOutcome::Ending::completed);
   EXPECT_EQ(fs.files["today.txt"], header + " \r\n \r\n\r\n");
 }
 
@@ -114,7 +104,7 @@ TEST_F(BulletinRun, LocalHeadingStandsEvenWhenNoLineYieldsAnEntry) {
 TEST_F(BulletinRun, ShortLineOnASaturdayIsWrittenWholeAndTheRunGoesOn) {
   fs.files["Mar.dat"] = "B0302\r\n";
   OpenFiles files(fs);
-  run_bulletin({"o", "CMD"}, work_out_run_day(Date{1996, 3, 2}), run_at, files, console, keyboard);
+  bulletin_run({"o", "CMD"}, work_out_run_day(Date{1996, 3, 2}), run_at, files);
   EXPECT_TRUE(fs.files["o"].ends_with("@X0B \r\n@X0B Born @X0C:@X0B \r\n \r\n \r\nCMD\r\n"));
 }
 
@@ -138,8 +128,9 @@ struct FailureCase {
 };
 
 // Each step's bytes reach the file at its end; a failing close comes after
-// the file's last bytes were written: they stay.
-TEST_F(BulletinRun, FailuresFromTheFirstPassOnEndInTheDataFileReport) {
+// the file's last bytes were written: they stay. The outcome names the file
+// the data-file failure report shows (its screen: bulletin_run_mode_test.cpp).
+TEST_F(BulletinRun, FailuresFromTheFirstPassOnEndAsADataFileFailure) {
   const std::string month_and_local = header + month_entries + local_section;
   const FailureCase cases[] = {
       {"month file absent", {}, "Mar.dat", "Mar.dat", header},
@@ -165,15 +156,11 @@ TEST_F(BulletinRun, FailuresFromTheFirstPassOnEndInTheDataFileReport) {
     fs.files = occasion_files();
     if (c.absent) fs.files.erase(c.absent);
     if (c.plan.call) fs.fail(c.plan);
-    console = FakeConsole{};
-    keyboard = FakeKeyboard{};
     const auto occasion_files_before = occasion_files();
-    ASSERT_EQ(run().ending, RunOutcome::Ending::data_file_failure);
-    EXPECT_EQ(console.output,
-              "Data file: " + c.name_shown + " missing.\n\n<23;30>Press any key...\n");
-    EXPECT_EQ(keyboard.waits, 1);
+    const BulletinRunOutcome outcome = run();
+    ASSERT_EQ(outcome.ending, BulletinRunOutcome::Ending::data_file_failure);
+    EXPECT_EQ(outcome.occasion_file, c.name_shown);
     EXPECT_EQ(fs.files["today.txt"], c.bulletin_left);
-    EXPECT_EQ(fs.open_count(), 0u);
     for (const auto& [name, content] : occasion_files_before) {
       if (c.absent == nullptr || name != c.absent) {
         EXPECT_EQ(fs.files[name], content) << name;
@@ -191,7 +178,6 @@ TEST_F(BulletinRun, FailuresBeforeThePassesAreThrownToTheGeneralReport) {
     } catch (const Failure& failure) {
       EXPECT_EQ(failure.text(), "Disk full");
     }
-    EXPECT_EQ(console.output, "");
   }
 }
 
@@ -199,7 +185,7 @@ TEST_F(BulletinRun, FailuresBeforeThePassesAreThrownToTheGeneralReport) {
 // closing any other descriptor of the file would let the lock go.
 TEST_F(BulletinRun, TheBulletinIsOpenedOnceAndEveryStepWritesThroughThatHandle) {
   fs.files["today.txt"] = "an earlier bulletin";
-  ASSERT_EQ(run().ending, RunOutcome::Ending::completed);
+  ASSERT_EQ(run().ending, BulletinRunOutcome::Ending::completed);
   std::size_t opens = 0;
   std::size_t closes = 0;
   for (const MemoryFileSystem::Record& call : fs.log) {
@@ -242,9 +228,7 @@ TEST_F(BulletinRun, ABulletinReplacedOrRemovedDuringTheRunIsLostNotWrittenIntoTh
         fs.replace("today.txt", c.put_there);
       }
     };
-    console = FakeConsole{};
-    EXPECT_EQ(run().ending, RunOutcome::Ending::lost);
-    EXPECT_EQ(console.output, "");
+    EXPECT_EQ(run().ending, BulletinRunOutcome::Ending::lost);
     if (c.put_there) {
       EXPECT_EQ(fs.files["today.txt"], *c.put_there) << "the new file is left alone";
     } else {
@@ -255,58 +239,17 @@ TEST_F(BulletinRun, ABulletinReplacedOrRemovedDuringTheRunIsLostNotWrittenIntoTh
   }
 }
 
-TEST_F(BulletinRun, AFailureWhileTheReportClosesFilesIsThrownAndTheReportShownOnce) {
-  // A read error leaves the month file open for the report to close, and
-  // that close fails as well.
+// The report that follows closes them (at its own location), so the run
+// leaves open what it held when it failed.
+TEST_F(BulletinRun, ADataFileFailureLeavesTheFilesOpenForTheReport) {
   fs.fail(MemoryFileSystem::on(Call::read, "Mar.dat"));
-  fs.also_fail(MemoryFileSystem::on(Call::close, "Mar.dat"));
   OpenFiles files(fs);
-  const BulletinCommand command{"today.txt", "RUNBBS"};
-  FakeConsole report_console;
-  FakeKeyboard report_keyboard;
-  // Every file, and so every lock, is let go before the wait for the key.
-  report_keyboard.on_wait = [&] { EXPECT_EQ(fs.open_count(), 0u); };
-  EXPECT_THROW(run_bulletin(command, work_out_run_day(tuesday), run_at, files, report_console,
-                            report_keyboard),
-               Failure);
-  EXPECT_EQ(report_keyboard.waits, 1);
-  EXPECT_EQ(report_console.output, "Data file: Mar.dat missing.\n\n<23;30>Press any key...\n");
-  EXPECT_FALSE(files.any_open());
-}
-
-TEST_F(BulletinRun, ReportWaitsForAKeyOnlyWhenItsPromptCanBeSeen) {
-  struct Case {
-    const char* label;
-    bool screen, keyboard;
-    int waits;
-  };
-  const Case cases[] = {
-      {"both the terminal", true, true, 1},
-      {"input piped, prompt on the screen", true, false, 1},
-      {"output to a log, keyboard at hand", false, true, 0},
-      {"neither", false, false, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    fs = MemoryFileSystem{};
-    fs.files = occasion_files();
-    fs.files.erase("Mar.dat");
-    console = FakeConsole{};
-    console.terminal = c.screen;
-    keyboard = FakeKeyboard{};
-    keyboard.terminal = c.keyboard;
-    EXPECT_EQ(run().ending, RunOutcome::Ending::data_file_failure);
-    EXPECT_EQ(console.output, "Data file: Mar.dat missing.\n\n<23;30>Press any key...\n");
-    EXPECT_EQ(keyboard.waits, c.waits);
-    EXPECT_EQ(fs.open_count(), 0u);
-  }
-}
-
-TEST_F(BulletinRun, ReportPromptStaysOnAShortScreen) {
-  fs.files.erase("Mar.dat");
-  console.screen_rows = 10;
-  run();
-  EXPECT_EQ(console.output, "Data file: Mar.dat missing.\n\n<9;30>Press any key...\n");
+  const BulletinRunOutcome outcome =
+      bulletin_run({"today.txt", "RUNBBS"}, work_out_run_day(tuesday), run_at, files);
+  EXPECT_EQ(outcome.ending, BulletinRunOutcome::Ending::data_file_failure);
+  EXPECT_EQ(outcome.occasion_file, "Mar.dat");
+  EXPECT_EQ(fs.open_count(), 2u);
+  files.close_all(Location{0, 0});
 }
 
 }  // namespace

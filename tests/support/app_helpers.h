@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/colour_codes.h"
-#include "app/general_failure_report.h"
+#include "app/failure_reports.h"
 
 namespace anscbbs::testing {
 

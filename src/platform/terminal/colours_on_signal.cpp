@@ -2,11 +2,11 @@
 
 #include "platform/terminal/terminal_state.h"
 
-namespace anscbbs::terminal_mode {
+namespace anscbbs {
 
 void set_colours_on_signal(ColoursOnSignal colours) {
-  state::reset_colours = colours != ColoursOnSignal::untouched ? 1 : 0;
-  state::restore_colours = colours == ColoursOnSignal::reset_and_restore ? 1 : 0;
+  terminal_state::reset_colours = colours != ColoursOnSignal::untouched ? 1 : 0;
+  terminal_state::restore_colours = colours == ColoursOnSignal::reset_and_restore ? 1 : 0;
 }
 
-}  // namespace anscbbs::terminal_mode
+}  // namespace anscbbs

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace anscbbs::terminal_mode {
+namespace anscbbs {
 
 // What a signal does to the colours the program has set on the terminal.
 enum class ColoursOnSignal {
@@ -28,4 +28,4 @@ class ColoursResetOnSignal {
   bool active_;
 };
 
-}  // namespace anscbbs::terminal_mode
+}  // namespace anscbbs

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace anscbbs::terminal_mode {
+namespace anscbbs {
 
 // Standard input in non-canonical, no-echo mode, with Ctrl-C and Ctrl-Z
 // arriving as bytes, for as long as the object lives. Does nothing when
@@ -14,4 +14,4 @@ class RawInput {
   RawInput& operator=(const RawInput&) = delete;
 };
 
-}  // namespace anscbbs::terminal_mode
+}  // namespace anscbbs

@@ -8,17 +8,17 @@
 
 #include "platform/terminal/terminal_state.h"
 
-namespace anscbbs::terminal_mode {
+namespace anscbbs {
 
 namespace {
 
 void on_resize(int) {
   const int saved_errno = errno;
-  state::resized = 1;
-  if (state::resize_pipe[1] >= 0) {
+  terminal_state::resized = 1;
+  if (terminal_state::resize_pipe[1] >= 0) {
     const char note = 'w';
     const ssize_t ignored =
-        write(state::resize_pipe[1], &note, 1);  // a full pipe has its note already
+        write(terminal_state::resize_pipe[1], &note, 1);  // a full pipe has its note already
     (void)ignored;
   }
   errno = saved_errno;
@@ -34,14 +34,15 @@ void install_resize_notification() {
   int made[2];
   if (pipe(made) == 0) {
     for (int end = 0; end < 2; ++end) {
-      state::resize_pipe[end] = fcntl(made[end], F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+      terminal_state::resize_pipe[end] = fcntl(made[end], F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
       close(made[end]);
-      fcntl(state::resize_pipe[end], F_SETFL, fcntl(state::resize_pipe[end], F_GETFL) | O_NONBLOCK);
+      fcntl(terminal_state::resize_pipe[end], F_SETFL,
+            fcntl(terminal_state::resize_pipe[end], F_GETFL) | O_NONBLOCK);
     }
-    if (state::resize_pipe[0] < 0 || state::resize_pipe[1] < 0) {
-      close(state::resize_pipe[0]);
-      close(state::resize_pipe[1]);
-      state::resize_pipe[0] = state::resize_pipe[1] = -1;
+    if (terminal_state::resize_pipe[0] < 0 || terminal_state::resize_pipe[1] < 0) {
+      close(terminal_state::resize_pipe[0]);
+      close(terminal_state::resize_pipe[1]);
+      terminal_state::resize_pipe[0] = terminal_state::resize_pipe[1] = -1;
     }
   }
   struct sigaction action {};
@@ -51,17 +52,18 @@ void install_resize_notification() {
   sigaction(SIGWINCH, &action, nullptr);
 }
 
-int resize_descriptor() { return state::resize_pipe[0]; }
+int resize_descriptor() { return terminal_state::resize_pipe[0]; }
 
 bool take_resize() {
-  if (!state::resized) return false;
-  state::resized = 0;
+  if (!terminal_state::resized) return false;
+  terminal_state::resized = 0;
   // Emptied after the flag is cleared: a resize that comes meanwhile leaves
   // its note, or sets the flag again.
   char notes[64];
-  while (state::resize_pipe[0] >= 0 && read(state::resize_pipe[0], notes, sizeof notes) > 0) {
+  while (terminal_state::resize_pipe[0] >= 0 &&
+         read(terminal_state::resize_pipe[0], notes, sizeof notes) > 0) {
   }
   return true;
 }
 
-}  // namespace anscbbs::terminal_mode
+}  // namespace anscbbs

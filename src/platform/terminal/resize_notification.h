@@ -1,6 +1,6 @@
 #pragma once
 
-namespace anscbbs::terminal_mode {
+namespace anscbbs {
 
 // Notes each change of the terminal's size (SIGWINCH) in a pipe, for the
 // keyboard's wait to end at once. Installed with the signal handlers.
@@ -12,4 +12,4 @@ int resize_descriptor();
 // Whether the terminal has changed its size since the last call.
 bool take_resize();
 
-}  // namespace anscbbs::terminal_mode
+}  // namespace anscbbs

@@ -57,7 +57,7 @@ void TerminalConsole::set_up() {
   if (abilities_.colour) {
     bytes += terminal_sequence::yellow_on_blue;
     colours_set_ = true;
-    terminal_mode::set_colours_on_signal(terminal_mode::ColoursOnSignal::reset_and_restore);
+    set_colours_on_signal(ColoursOnSignal::reset_and_restore);
   }
   bytes += terminal_sequence::clear_screen;
   emit(bytes);
@@ -118,7 +118,7 @@ void TerminalConsole::finish() {
     // Nothing is left to tell the user with.
   }
   // Unmarked only once the reset is out: a signal before then resets them.
-  terminal_mode::set_colours_on_signal(terminal_mode::ColoursOnSignal::untouched);
+  set_colours_on_signal(ColoursOnSignal::untouched);
 }
 
 }  // namespace anscbbs

@@ -44,12 +44,12 @@ void TerminalKeyboard::discard_typeahead() {
 
 TerminalKeyboard::Input TerminalKeyboard::next_input(
     std::optional<std::chrono::milliseconds> timeout, Resizes resizes) {
-  const int resize_fd = resizes == Resizes::reported ? terminal_mode::resize_descriptor() : -1;
+  const int resize_fd = resizes == Resizes::reported ? resize_descriptor() : -1;
   for (;;) {
     if (at_end_) return {Arrival::end};
     // Taken before the wait too: a resize whose note was emptied from the
     // pipe with an earlier one still shows in the flag.
-    if (resize_fd >= 0 && terminal_mode::take_resize()) return {Arrival::resize};
+    if (resize_fd >= 0 && take_resize()) return {Arrival::resize};
     // Waiting in poll rather than in read also serves a terminal left in
     // non-blocking mode by an earlier program, whose reads fail with EAGAIN.
     pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {resize_fd, POLLIN, 0}};

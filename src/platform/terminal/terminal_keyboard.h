@@ -46,7 +46,7 @@ class TerminalKeyboard final : public Keyboard {
   bool terminal_;
   bool at_end_;
   std::optional<KeyDecoder> decoder_;  // from the first key on
-  std::optional<terminal_mode::RawInput> raw_;
+  std::optional<RawInput> raw_;
 };
 
 }  // namespace anscbbs

@@ -11,7 +11,7 @@
 #include "platform/terminal/terminal_sequences.h"
 #include "platform/terminal/terminal_state.h"
 
-namespace anscbbs::terminal_mode {
+namespace anscbbs {
 
 namespace {
 
@@ -42,7 +42,7 @@ void set_restore_timer(long interval_ns) {
 }
 
 void restore_terminal() {
-  if (!state::raw_active && !state::reset_colours) return;
+  if (!terminal_state::raw_active && !terminal_state::reset_colours) return;
   struct sigaction on_timer {};
   on_timer.sa_handler = on_restore_timer;
   // On the handlers' own stack when there is one: the program's may have run out.
@@ -58,15 +58,16 @@ void restore_terminal() {
   restore_overdue = 0;
   if (have_restore_timer) set_restore_timer(restore_interval_ns);
 
-  if (state::raw_active && (restore_overdue || tcsetattr(STDIN_FILENO, state::leave_raw_mode,
-                                                         &state::saved_settings) != 0)) {
+  if (terminal_state::raw_active &&
+      (restore_overdue || tcsetattr(STDIN_FILENO, terminal_state::leave_raw_mode,
+                                    &terminal_state::saved_settings) != 0)) {
     // The settings come back all the same, without waiting for the output;
     // what was typed ahead is dropped as the wait would have dropped it.
     tcflush(STDIN_FILENO, TCIFLUSH);
-    tcsetattr(STDIN_FILENO, TCSANOW, &state::saved_settings);
+    tcsetattr(STDIN_FILENO, TCSANOW, &terminal_state::saved_settings);
   }
-  if (state::reset_colours && !restore_overdue) {
-    state::write_sequence(terminal_sequence::reset_colours);
+  if (terminal_state::reset_colours && !restore_overdue) {
+    terminal_state::write_sequence(terminal_sequence::reset_colours);
   }
 
   if (have_restore_timer) set_restore_timer(0);
@@ -121,8 +122,9 @@ bool is_fault(int signal_number) {
 // Back in the foreground after a stop: the program's settings and colours again.
 void resume_terminal() {
   resumed = 1;
-  if (state::raw_active) tcsetattr(STDIN_FILENO, TCSAFLUSH, &state::raw_settings);
-  if (state::restore_colours) state::write_sequence(terminal_sequence::yellow_on_blue);
+  if (terminal_state::raw_active) tcsetattr(STDIN_FILENO, TCSAFLUSH, &terminal_state::raw_settings);
+  if (terminal_state::restore_colours)
+    terminal_state::write_sequence(terminal_sequence::yellow_on_blue);
 }
 
 // Only async-signal-safe calls: tcsetattr, tcflush, write, sigaction,
@@ -182,4 +184,4 @@ void install_signal_handlers() {
   install_resize_notification();
 }
 
-}  // namespace anscbbs::terminal_mode
+}  // namespace anscbbs

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace anscbbs::terminal_mode {
+namespace anscbbs {
 
 // Handlers that put the terminal back as the user had it (its settings, its
 // colours) before a signal takes its usual effect: every signal that ends the
@@ -11,4 +11,4 @@ namespace anscbbs::terminal_mode {
 // notification (resize_notification.h) is installed with them.
 void install_signal_handlers();
 
-}  // namespace anscbbs::terminal_mode
+}  // namespace anscbbs

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-namespace anscbbs::terminal_mode::state {
+namespace anscbbs::terminal_state {
 
 termios saved_settings;
 termios raw_settings;
@@ -17,4 +17,4 @@ void write_sequence(std::string_view sequence) {
   (void)ignored;
 }
 
-}  // namespace anscbbs::terminal_mode::state
+}  // namespace anscbbs::terminal_state

@@ -10,7 +10,7 @@
 #include <csignal>
 #include <string_view>
 
-namespace anscbbs::terminal_mode::state {
+namespace anscbbs::terminal_state {
 
 // The user's settings, and the program's raw ones, while raw_active is set.
 extern termios saved_settings;
@@ -31,4 +31,4 @@ constexpr int leave_raw_mode = TCSAFLUSH;
 // Writes the sequence to standard output from a signal handler.
 void write_sequence(std::string_view sequence);
 
-}  // namespace anscbbs::terminal_mode::state
+}  // namespace anscbbs::terminal_state

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "bulletin/bulletin_run.h"
+
 namespace anscbbs {
 
 // The command line after the program name: leading blanks skipped, letters
@@ -16,12 +18,8 @@ struct CommandTail {
 CommandTail form_command_tail(std::string_view command_line);
 
 // A bulletin run's command: the output path is the tail's first word (only a
-// blank ends it), the BBS command line everything after that one blank.
-struct BulletinCommand {
-  std::string output_path;       // in the case the user typed it, as the file is opened
-  std::string bbs_command_line;  // upper case, may be empty
-};
-
-BulletinCommand split_command_tail(const CommandTail& tail);
+// blank ends it) as typed, the BBS command line everything after that one
+// blank, upper-cased.
+BulletinRunCommand split_command_tail(const CommandTail& tail);
 
 }  // namespace anscbbs

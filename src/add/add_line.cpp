@@ -1,4 +1,4 @@
-#include "add/add_mode.h"
+#include "add/add_line.h"
 
 #include <optional>
 #include <string>
@@ -126,7 +126,8 @@ TypedLine edit_line(Console& console, Keyboard& keyboard) {
   }
 }
 
-Creation append_to_local_file(std::string_view entry, OpenFiles& files, const AddLocations& at) {
+Creation append_to_local_file(std::string_view entry, OpenFiles& files,
+                              const AddLineLocations& at) {
   const AppendingFile file =
       files.open_for_appending(local_file_name, AppendMode::whole_lines, at.open);
   files.write_line(file.handle, entry, at.write);
@@ -136,14 +137,14 @@ Creation append_to_local_file(std::string_view entry, OpenFiles& files, const Ad
 }
 
 // Piped text is in the locale's characters, as typed keys are.
-std::string read_piped_entry(Keyboard& keyboard, std::vector<std::string>* left_out) {
+std::string read_piped_entry(Keyboard& keyboard, std::vector<std::string>& left_out) {
   PipedEntry entry(locale_character_set());
   char block[64 * 1024];
   for (;;) {
     const std::size_t got = keyboard.read_input(block);
     if (got == 0 || entry.feed(std::string_view(block, got))) break;
   }
-  if (left_out) *left_out = entry.left_out();
+  left_out = entry.left_out();
   return std::string(entry.text());
 }
 
@@ -167,19 +168,19 @@ std::vector<OccasionProblem> appended_line_errors(std::string_view entry, Creati
 
 }  // namespace
 
-AddOutcome run_add_mode(Console& console, Keyboard& keyboard, OpenFiles& files,
-                        const AddLocations& locations, std::vector<OccasionProblem>* line_errors,
-                        std::vector<std::string>* left_out) {
+AddLineOutcome add_line(Console& console, Keyboard& keyboard, OpenFiles& files,
+                        const AddLineLocations& locations) {
   for (std::string_view line : help_screen) {
     console.write(line);
     console.end_line();
   }
 
+  AddLineOutcome outcome{AddLineOutcome::Ending::added, {}, {}};
   TypedLine typed;
   if (keyboard.is_terminal()) {
     typed = edit_line(console, keyboard);
   } else {
-    typed.text = read_piped_entry(keyboard, left_out);
+    typed.text = read_piped_entry(keyboard, outcome.left_out);
     console.end_line();
   }
 
@@ -188,21 +189,27 @@ AddOutcome run_add_mode(Console& console, Keyboard& keyboard, OpenFiles& files,
       break;
     case LineEnd::interrupted:
       console.write(break_text);
-      return AddOutcome::interrupted;
+      outcome.ending = AddLineOutcome::Ending::interrupted;
+      return outcome;
     case LineEnd::input_lost:
       console.write(break_text);
       console.end_line();
-      return AddOutcome::input_lost;
+      outcome.ending = AddLineOutcome::Ending::input_lost;
+      return outcome;
   }
 
   console.end_line();
-  if (typed.text.empty()) return AddOutcome::empty;
+  if (typed.text.empty()) {
+    outcome.ending = AddLineOutcome::Ending::empty;
+    return outcome;
+  }
   const Creation creation = append_to_local_file(typed.text, files, locations);
   console.end_line();
   console.write(added_confirmation);
   console.end_line();
-  if (line_errors) *line_errors = appended_line_errors(typed.text, creation);
-  return creation == Creation::created ? AddOutcome::created : AddOutcome::added;
+  outcome.line_errors = appended_line_errors(typed.text, creation);
+  if (creation == Creation::created) outcome.ending = AddLineOutcome::Ending::created;
+  return outcome;
 }
 
 }  // namespace anscbbs

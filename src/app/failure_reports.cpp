@@ -1,11 +1,13 @@
-#include "app/general_failure_report.h"
+#include "app/failure_reports.h"
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <string>
 #include <thread>
 
+#include "app/error_line.h"
 #include "app/locations.h"
-#include "app/reason_lines.h"
 
 namespace anscbbs {
 
@@ -14,6 +16,10 @@ namespace {
 // Long enough that a key pressed in alarm at the message is dropped with the
 // rest of the typeahead rather than taken as the answer.
 constexpr std::chrono::milliseconds pause_before_wait{200};
+
+// Where the data-file failure report's prompt stands.
+constexpr int prompt_row = 23;
+constexpr int prompt_column = 30;
 
 // When keyboard and screen are both the terminal: "Hit any key to return to
 // system" on the next line, a short pause, the typeahead dropped, and a wait
@@ -43,6 +49,35 @@ std::vector<std::string> general_failure_pieces(const Failure& failure, int colu
   }
   pieces.push_back(format_location(failure.location()));
   return pieces;
+}
+
+void data_file_failure_report(std::string_view current_occasion_file, Console& console,
+                              Keyboard& keyboard, OpenFiles& files) {
+  // Three pieces, so that a narrow terminal breaks the line between them
+  // rather than inside a word.
+  console.write("Data file: ");
+  console.write(current_occasion_file);
+  console.write(" missing.");
+  console.end_line();
+  console.end_line();
+  // On a short terminal the prompt goes on its second-to-last row, so that
+  // ending its line scrolls nothing off the screen.
+  console.move_to(std::max(1, std::min(prompt_row, console.rows() - 1)), prompt_column);
+  console.write("Press any key...");
+  console.end_line();
+  // The files, and the locks on them, are let go before the wait: an ADD run
+  // elsewhere must not wait for as long as the screen stands. Should that
+  // fail, the failure is told after the key, as the screen promised a wait.
+  std::optional<Failure> close_failure;
+  try {
+    files.close_all(location::report_close_files);
+  } catch (const Failure& failure) {
+    close_failure = failure;
+  }
+  // Without a screen to show the prompt (output to a log, say) a wait would
+  // look like a hang, and no one would know that a key is wanted.
+  if (console.is_terminal()) keyboard.wait_for_key();
+  if (close_failure) throw *close_failure;
 }
 
 void end_after_break(Console& console, Keyboard& keyboard, OpenFiles& files) {

@@ -1,4 +1,4 @@
-#include "app/clock_date.h"
+#include "app/date_argument.h"
 
 #include <gtest/gtest.h>
 

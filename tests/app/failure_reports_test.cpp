@@ -1,4 +1,4 @@
-#include "app/general_failure_report.h"
+#include "app/failure_reports.h"
 
 #include <gtest/gtest.h>
 

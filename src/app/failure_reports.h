@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/failure.h"
@@ -10,6 +11,8 @@
 #include "platform/terminal/keyboard.h"
 
 namespace anscbbs {
+
+// The program's two failure reports on the console.
 
 // The failure line's pieces in the order they are written: the failure text,
 // " in ", "line ", "No line number in ", "module ", "ANSCMAIN", " at address "
@@ -23,10 +26,18 @@ std::vector<std::string> general_failure_pieces(const Failure& failure, int colu
 // failure report from the closing of the files on. Failures are thrown.
 void end_after_break(Console& console, Keyboard& keyboard, OpenFiles& files);
 
+// The one report for every failure of a bulletin run from the first pass on:
+// "Data file: NAME missing.", "Press any key..." near the foot of the
+// screen, every open file closed, and a wait for a key when the screen is a
+// terminal. Whatever fails while it runs is thrown on, to end in the general
+// failure report.
+void data_file_failure_report(std::string_view current_occasion_file, Console& console,
+                              Keyboard& keyboard, OpenFiles& files);
+
 // The report for every failure outside the data-file failure report's reach:
 // the failure line, every open file closed, and, when keyboard and screen
 // are both the terminal, "Hit any key to return to system" and a wait.
-// Then the failure's reason goes to errors in one line (reason_lines.h). It
+// Then the failure's reason goes to errors in one line (error_line.h). It
 // never fails itself; the program then ends with exit status 1.
 void general_failure_report(const Failure& failure, Console& console, Keyboard& keyboard,
                             OpenFiles& files, std::ostream& errors);

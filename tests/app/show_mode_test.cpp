@@ -1,4 +1,4 @@
-#include "app/bulletin_preview.h"
+#include "app/show_mode.h"
 
 #include <gtest/gtest.h>
 
@@ -25,51 +25,51 @@ class ScriptedReader final : public FileReader {
 
 const TerminalAbilities colour_terminal{true, TerminalControl::full, true};
 
-TEST(Preview, AReadThatFailsPartWayResetsTheColoursAndNamesTheRead) {
+TEST(ShowFile, AReadThatFailsPartWayResetsTheColoursAndNamesTheRead) {
   ScriptedReader reader;
   reader.blocks = {"@X1EYellow on blue"};
   reader.then.emplace(FileReadError::Cause::unreadable, "Input/output error",
                       FileReadError::Step::reading);
   std::string written;
   try {
-    show_bulletin("today.txt", colour_terminal, reader,
-                  [&](std::string_view text) { written += text; });
+    show_file("today.txt", colour_terminal, reader,
+              [&](std::string_view text) { written += text; });
     FAIL() << "no error";
-  } catch (const PreviewError& error) {
-    EXPECT_EQ(error.kind(), PreviewError::Kind::unreadable_file);
+  } catch (const ShowError& error) {
+    EXPECT_EQ(error.kind(), ShowError::Kind::unreadable_file);
     EXPECT_STREQ(error.what(), "cannot read 'today.txt': Input/output error");
   }
   EXPECT_NE(written.find("Yellow on blue"), std::string::npos) << written;
   EXPECT_TRUE(written.ends_with("\x1b[0m")) << written;
 }
 
-TEST(Preview, AFileThatCannotBeOpenedShowsNothing) {
+TEST(ShowFile, AFileThatCannotBeOpenedShowsNothing) {
   ScriptedReader reader;
   reader.then.emplace(FileReadError::Cause::missing, "No such file or directory");
   std::string written;
   try {
-    show_bulletin("gone\n.txt", colour_terminal, reader,
-                  [&](std::string_view text) { written += text; });
+    show_file("gone\n.txt", colour_terminal, reader,
+              [&](std::string_view text) { written += text; });
     FAIL() << "no error";
-  } catch (const PreviewError& error) {
-    EXPECT_EQ(error.kind(), PreviewError::Kind::unreadable_file);
+  } catch (const ShowError& error) {
+    EXPECT_EQ(error.kind(), ShowError::Kind::unreadable_file);
     EXPECT_STREQ(error.what(), "cannot open 'gone\\x0A.txt': No such file or directory");
   }
   EXPECT_EQ(written, "");
 }
 
-TEST(Preview, AnOutputThatCannotBeWrittenIsAWriteError) {
+TEST(ShowFile, AnOutputThatCannotBeWrittenIsAWriteError) {
   ScriptedReader reader;
   reader.blocks = {"@X1EYellow", " and more"};
   int writes = 0;
   try {
-    show_bulletin("today.txt", colour_terminal, reader, [&](std::string_view) {
+    show_file("today.txt", colour_terminal, reader, [&](std::string_view) {
       ++writes;
       throw std::system_error(ENOSPC, std::generic_category());
     });
     FAIL() << "no error";
-  } catch (const PreviewError& error) {
-    EXPECT_EQ(error.kind(), PreviewError::Kind::output_failed);
+  } catch (const ShowError& error) {
+    EXPECT_EQ(error.kind(), ShowError::Kind::output_failed);
     EXPECT_STREQ(error.what(), "write error: No space left on device");
   }
   EXPECT_EQ(writes, 1) << "the first failed write ends the preview";

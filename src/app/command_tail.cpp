@@ -1,4 +1,4 @@
-#include "bulletin/command_tail.h"
+#include "app/command_tail.h"
 
 namespace anscbbs {
 
@@ -15,7 +15,7 @@ CommandTail form_command_tail(std::string_view command_line) {
   return tail;
 }
 
-BulletinCommand split_command_tail(const CommandTail& tail) {
+BulletinRunCommand split_command_tail(const CommandTail& tail) {
   const auto blank = tail.text.find(' ');
   if (blank == std::string::npos) return {tail.as_typed, ""};
   return {tail.as_typed.substr(0, blank), tail.text.substr(blank + 1)};

@@ -1,4 +1,4 @@
-#include "app/reason_lines.h"
+#include "app/error_line.h"
 
 #include <gtest/gtest.h>
 
