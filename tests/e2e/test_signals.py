@@ -46,7 +46,8 @@ if pid == 0:
     # then fails with EACCES) or already ended.
     os.setpgid(0, 0)
     os.tcsetpgrp(0, os.getpid())
-    for s in (signal.SIGTTOU, signal.SIGPIPE, signal.SIGXFSZ, signal.SIGINT):
+    # A test run in the background by a shell has SIGINT and SIGQUIT ignored.
+    for s in (signal.SIGTTOU, signal.SIGPIPE, signal.SIGXFSZ, signal.SIGINT, signal.SIGQUIT):
         signal.signal(s, signal.SIG_DFL)
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # no core files from the fault signals
     preload = os.environ.pop("PRELOAD_INTO_PROGRAM", None)
