@@ -18,7 +18,9 @@ def main(module):
     sys.path.insert(0, os.getcwd())
     suite = unittest.defaultTestLoader.loadTestsFromName(module)
     result = unittest.TextTestRunner(verbosity=2).run(suite)
-    lines = "".join(f"skipped: {test.id()}: {reason}\n" for test, reason in result.skipped)
+    # A reason of several lines (a tool's own message) is put on one.
+    lines = "".join(f"skipped: {test.id()}: {' '.join(reason.split())}\n"
+                    for test, reason in result.skipped)
     print(lines, end="")
     log = os.environ.get("ANSCBBS_SKIPPED_LOG")
     if log and lines:
