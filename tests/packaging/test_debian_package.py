@@ -259,9 +259,9 @@ class DebianPackageTest(unittest.TestCase):
         script = 'find "$@" ! -readable -print -quit 2>&1; for f; do [ -x "$f" ] || echo "$f"; done'
         result = run([*as_builder, "/bin/sh", "-c", script, "sh", *folders], check=False)
         unreadable = (result.stdout + result.stderr).decode(errors="replace").strip()
-        self.assertEqual(unreadable, "",
-                         f"account {OTHER_ACCOUNT} cannot read what cpack needs: "
-                         f"{unreadable.splitlines()[0] if unreadable else ''}")
+        if unreadable:
+            self.fail(f"account {OTHER_ACCOUNT} cannot read what cpack needs: "
+                      f"{unreadable.splitlines()[0]}")
 
     def test_manual_pages_are_in_the_index(self):
         if not shutil.which("mandb"):
