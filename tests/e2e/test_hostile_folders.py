@@ -127,20 +127,23 @@ class BulletinPathNamingAnOccasionFile(HostileFolder):
 
     def test_a_folder_that_cannot_be_listed_still_has_its_occasion_files(self):
         # Entered but not read: each name is found as given, as the run finds it.
+        # Root may read any folder: as root, the runs are nobody's, in a
+        # folder of nobody's.
         user = None
         if os.geteuid() == 0:
             if not shutil.which("setpriv"):
                 self.skipTest("as root, needs setpriv to run as an unprivileged user")
             user = NOBODY
             binary = screen.binary_for_any_account(self)
-            os.chmod(self.folder.path, 0o711)
-            folder = os.path.join(self.folder.path, "bbs")
-            os.mkdir(folder)
-            for name in ("Dec.dat", "local.dat"):
-                os.rename(self.path(name), os.path.join(folder, name))
+        os.chmod(self.folder.path, 0o711)
+        folder = os.path.join(self.folder.path, "bbs")
+        os.mkdir(folder)
+        for name in ("Dec.dat", "local.dat"):
+            os.rename(self.path(name), os.path.join(folder, name))
+        if user is not None:
             for name in ("Dec.dat", "local.dat", ""):
-                os.chown(os.path.join(folder, name), NOBODY, NOBODY)
-            self.folder.path = folder
+                os.chown(os.path.join(folder, name), user, user)
+        self.folder.path = folder
         os.chmod(self.folder.path, 0o311)
         self.addCleanup(os.chmod, self.folder.path, 0o755)
         for path, named in [("local.dat", "local.dat"), ("LOCAL.DAT", "local.dat"),
