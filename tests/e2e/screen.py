@@ -9,6 +9,7 @@ import os
 import platform
 import re
 import shlex
+import shutil
 import subprocess
 import termios
 import tempfile
@@ -183,6 +184,19 @@ class TempFolder:
 
     def listing(self):
         return sorted(os.listdir(self.path))
+
+
+def binary_for_any_account(test_case):
+    """The path of a copy of the program that every account can run, for a
+    test that runs it as another one: the build folder may lie where only
+    its owner can go (a checkout under /root, mode 0700). Removed at
+    cleanup."""
+    folder = TempFolder(test_case)
+    os.chmod(folder.path, 0o755)
+    copy = os.path.join(folder.path, os.path.basename(BINARY))
+    shutil.copy(BINARY, copy)
+    os.chmod(copy, 0o755)
+    return copy
 
 
 class _BceScreen(pyte.Screen):

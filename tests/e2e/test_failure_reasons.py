@@ -160,7 +160,8 @@ class HostileNameTest(unittest.TestCase):
 class AddModeReasonTest(unittest.TestCase):
 
     def add(self, folder, line, user=()):
-        return subprocess.run([*user, screen.BINARY, "add"], cwd=folder.path, input=line,
+        binary = screen.binary_for_any_account(self) if user else screen.BINARY
+        return subprocess.run([*user, binary, "add"], cwd=folder.path, input=line,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=5)
 
     def test_created_local_file_is_told_once(self):

@@ -127,19 +127,23 @@ class BulletinPathNamingAnOccasionFile(HostileFolder):
 
     def test_a_folder_that_cannot_be_listed_still_has_its_occasion_files(self):
         # Entered but not read: each name is found as given, as the run finds it.
+        # Root may read any folder: as root, the runs are nobody's, in a
+        # folder of nobody's.
         user = None
         if os.geteuid() == 0:
             if not shutil.which("setpriv"):
                 self.skipTest("as root, needs setpriv to run as an unprivileged user")
             user = NOBODY
-            os.chmod(self.folder.path, 0o711)
-            folder = os.path.join(self.folder.path, "bbs")
-            os.mkdir(folder)
-            for name in ("Dec.dat", "local.dat"):
-                os.rename(self.path(name), os.path.join(folder, name))
+            binary = screen.binary_for_any_account(self)
+        os.chmod(self.folder.path, 0o711)
+        folder = os.path.join(self.folder.path, "bbs")
+        os.mkdir(folder)
+        for name in ("Dec.dat", "local.dat"):
+            os.rename(self.path(name), os.path.join(folder, name))
+        if user is not None:
             for name in ("Dec.dat", "local.dat", ""):
-                os.chown(os.path.join(folder, name), NOBODY, NOBODY)
-            self.folder.path = folder
+                os.chown(os.path.join(folder, name), user, user)
+        self.folder.path = folder
         os.chmod(self.folder.path, 0o311)
         self.addCleanup(os.chmod, self.folder.path, 0o755)
         for path, named in [("local.dat", "local.dat"), ("LOCAL.DAT", "local.dat"),
@@ -149,7 +153,7 @@ class BulletinPathNamingAnOccasionFile(HostileFolder):
                 result = (screen.run_piped([DECEMBER, path, "runbbs"], self.folder.path)
                           if user is None else subprocess.run(
                               ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups",
-                               screen.BINARY, DECEMBER, path, "runbbs"], cwd=self.folder.path,
+                               binary, DECEMBER, path, "runbbs"], cwd=self.folder.path,
                               capture_output=True, stdin=subprocess.DEVNULL,
                               timeout=screen.DEFAULT_TIMEOUT))
                 # LOCAL.DAT is not found as given, and the folder cannot be
@@ -159,7 +163,12 @@ class BulletinPathNamingAnOccasionFile(HostileFolder):
                 self.assertEqual(result.stderr,
                                  f"anscbbs: refusing to write the bulletin into the occasion "
                                  f"file '{named}': it would be emptied\n".encode())
-                self.assertEqual(sorted(os.listdir(self.folder.path)), ["Dec.dat", "local.dat"])
+                # Listed with the read permission given back for the moment:
+                # only root may list the folder as the run found it.
+                os.chmod(self.folder.path, 0o711)
+                names = sorted(os.listdir(self.folder.path))
+                os.chmod(self.folder.path, 0o311)
+                self.assertEqual(names, ["Dec.dat", "local.dat"])
                 self.assertEqual({name: self.folder.read(name)
                                   for name in ("Dec.dat", "local.dat")}, before)
 
@@ -364,7 +373,8 @@ class SysopsOwnLinks(unittest.TestCase):
         return folder
 
     def run_as(self, user, args, cwd, stdin=b""):
-        return subprocess.run([*user, screen.BINARY, *args], cwd=cwd, input=stdin,
+        binary = screen.binary_for_any_account(self) if user else screen.BINARY
+        return subprocess.run([*user, binary, *args], cwd=cwd, input=stdin,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20)
 
     def test_are_followed_for_every_file_and_folder(self):

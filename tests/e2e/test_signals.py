@@ -33,14 +33,21 @@ def settings(tag):
     print(tag + " <" + out + ">", flush=True)
 signal.signal(signal.SIGTTOU, signal.SIG_IGN)
 settings("BEFORE")
+# The child runs the program only once the parent has printed the PID line,
+# which so comes before every byte of the program's.
+go_read, go_write = os.pipe()
 pid = os.fork()
 if pid == 0:
+    os.close(go_write)
+    os.read(go_read, 1)
+    os.close(go_read)
     # The child takes its own group and the terminal itself, before exec: a
     # parent that did either could find the program already running (setpgid
     # then fails with EACCES) or already ended.
     os.setpgid(0, 0)
     os.tcsetpgrp(0, os.getpid())
-    for s in (signal.SIGTTOU, signal.SIGPIPE, signal.SIGXFSZ, signal.SIGINT):
+    # A test run in the background by a shell has SIGINT and SIGQUIT ignored.
+    for s in (signal.SIGTTOU, signal.SIGPIPE, signal.SIGXFSZ, signal.SIGINT, signal.SIGQUIT):
         signal.signal(s, signal.SIG_DFL)
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # no core files from the fault signals
     preload = os.environ.pop("PRELOAD_INTO_PROGRAM", None)
@@ -50,7 +57,9 @@ if pid == 0:
         asan = os.environ.get("ASAN_OPTIONS")
         os.environ["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "verify_asan_link_order=0"
     os.execv(sys.argv[1], sys.argv[1:])
+os.close(go_read)
 print("PID <%d>" % pid, flush=True)
+os.close(go_write)
 while True:
     _, status = os.waitpid(pid, os.WUNTRACED)
     os.tcsetpgrp(0, os.getpgrp())

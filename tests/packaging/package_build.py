@@ -5,6 +5,7 @@ change; and the helpers those tests share."""
 
 import glob
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -21,10 +22,33 @@ def run(args, check=True, **kwargs):
     result = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300,
                             **kwargs)
     if check and result.returncode != 0:
-        raise AssertionError(f"{args} failed with status {result.returncode}:\n"
-                             f"{result.stdout.decode(errors='replace')}"
-                             f"{result.stderr.decode(errors='replace')}")
+        output = (result.stdout + result.stderr).decode(errors="replace")
+        raise AssertionError(f"{' '.join(args)} failed with status {result.returncode}: "
+                             f"{cause(output)}\n{output}{logs_named(output)}")
     return result
+
+
+def cause(output):
+    """The line of a failed command's output that says why, for the first
+    line of the failure: the first error it reports, else its last line."""
+    lines = [line.strip() for line in output.splitlines() if line.strip()]
+    for line in lines:
+        if re.search(r"\b(error|Error|ERROR|fatal|does not exist|denied)\b", line):
+            return line
+    return lines[-1] if lines else "no output"
+
+
+def logs_named(output):
+    """The logs a failed command points to (cpack's "Please check LOG for
+    errors"), which are gone once the test's temporary folder is."""
+    text = ""
+    for log in sorted(set(re.findall(r"Please check (\S+) for errors", output))):
+        try:
+            with open(log, encoding="utf-8", errors="replace") as f:
+                text += f"\n--- {log}:\n{f.read()}"
+        except OSError as error:
+            text += f"\n--- {log}: {error.strerror}"
+    return text
 
 
 def version_line():
@@ -40,15 +64,42 @@ def installed(package):
     return result.returncode == 0 and b"install ok installed" in result.stdout
 
 
+def copy_of_the_sources(folder):
+    """The source tree, without its build folders and git's, copied into
+    folder: a build made from it refers to nothing outside, so another
+    account can run it when the checkout lies where it cannot go (a clone
+    under /root, mode 0700)."""
+    top = os.path.join(folder, "source")
+
+    def outside(path, names):
+        if os.path.abspath(path) != SOURCE:
+            return []
+        return [name for name in names
+                if name in (".git", "out") or name.startswith("build")]
+
+    shutil.copytree(SOURCE, top, symlinks=True, ignore=outside)
+    # Readable by all, whatever the checkout's own modes.
+    for folder, dirs, files in os.walk(top):
+        os.chmod(folder, 0o755)
+        for name in files:
+            path = os.path.join(folder, name)
+            if not os.path.islink(path):
+                os.chmod(path, os.stat(path).st_mode | 0o444)
+    return top
+
+
 def build_package():
-    """(work folder, path of the .deb): the caller removes the folder."""
+    """(work folder, path of the .deb): the caller removes the folder, which
+    holds a copy of the sources (source/), the build folder (build/) and the
+    package."""
     work = tempfile.mkdtemp(prefix="anscbbs-package-")
     build = os.path.join(work, "build")
-    configure = ["cmake", "-S", SOURCE, "-B", build, "-DCMAKE_BUILD_TYPE=Release",
-                 "-DANSCBBS_TESTS=OFF"]
-    if COMPILER:
-        configure.append(f"-DCMAKE_CXX_COMPILER={COMPILER}")
     try:
+        source = copy_of_the_sources(work)
+        configure = ["cmake", "-S", source, "-B", build, "-DCMAKE_BUILD_TYPE=Release",
+                     "-DANSCBBS_TESTS=OFF"]
+        if COMPILER:
+            configure.append(f"-DCMAKE_CXX_COMPILER={COMPILER}")
         run(configure)
         run(["cmake", "--build", build, "-j", "4"])
         run(["cpack", "-G", "DEB", "-B", os.path.join(work, "out")], cwd=build)

@@ -174,8 +174,12 @@ class DebianPackageTest(unittest.TestCase):
             if os.environ.get("CI") == "true":
                 self.fail("lintian is not installed (scripts/check installs it)")
             self.skipTest("lintian is not installed")
+        # lintian leaves files of its own (mldbm-elf-*) in TMPDIR.
+        scratch = os.path.join(self.work, "lintian-tmp")
+        os.mkdir(scratch)
         result = run(["lintian", "--pedantic", "--display-info", "--display-experimental",
-                      "--tag-display-limit", "0", self.deb], check=False)
+                      "--tag-display-limit", "0", self.deb], check=False,
+                     env=dict(os.environ, TMPDIR=scratch))
         output = result.stdout.decode()
         tags = re.findall(r"^([EWIPX]): anscbbs(?: [a-z]+)?: (\S+)", output, re.M)
         self.assertEqual([t for t in tags if t[0] in "EW"], [], output)
@@ -242,10 +246,22 @@ class DebianPackageTest(unittest.TestCase):
         os.mkdir(out)
         if as_builder:
             os.chown(out, OTHER_ACCOUNT, OTHER_ACCOUNT)
+        if as_builder:
+            self.assert_readable_by_builder(as_builder, [build, os.path.join(self.work, "source")])
         run([*as_builder, "cpack", "-G", "DEB", "-B", out], cwd=build)
         run(["cmake", "--build", build, "--target", "uninstall"])
         self.assertEqual([os.path.join(folder, name) for folder, dirs, files in os.walk(root)
                           for name in dirs + files], [])
+
+    def assert_readable_by_builder(self, as_builder, folders):
+        """Fails in one line when the builder account cannot read the whole
+        of each folder, as cpack would fail far into its log."""
+        script = 'find "$@" ! -readable -print -quit 2>&1; for f; do [ -x "$f" ] || echo "$f"; done'
+        result = run([*as_builder, "/bin/sh", "-c", script, "sh", *folders], check=False)
+        unreadable = (result.stdout + result.stderr).decode(errors="replace").strip()
+        if unreadable:
+            self.fail(f"account {OTHER_ACCOUNT} cannot read what cpack needs: "
+                      f"{unreadable.splitlines()[0]}")
 
     def test_manual_pages_are_in_the_index(self):
         if not shutil.which("mandb"):

@@ -1,8 +1,10 @@
 """scripts/format --check, the formatting stage of scripts/check: it passes
 on the tree as committed, prints the change a badly laid out file needs and
 fails, and works as root in a checkout that another account owns (a sysop's
-copy), which git refuses by default."""
+copy), which git refuses by default, and on a tree that is no git checkout
+(a release tarball), as scripts/check-includes does."""
 
+import glob
 import os
 import shutil
 import subprocess
@@ -35,12 +37,13 @@ class FormatScriptTest(unittest.TestCase):
         subprocess.run(["tar", "-x", "-C", self.clone], input=archive, check=True, timeout=120)
         for command in (["init", "-q"], ["add", "-A"]):
             subprocess.run(["git", "-C", self.clone, *command], check=True, timeout=120)
-        # The script as it stands in this tree, committed or not.
-        shutil.copy(os.path.join(SOURCE, "scripts", "format"),
-                    os.path.join(self.clone, "scripts", "format"))
+        # The scripts as they stand in this tree, committed or not.
+        for script in ("format", "check-includes", "source-files"):
+            shutil.copy(os.path.join(SOURCE, "scripts", script),
+                        os.path.join(self.clone, "scripts", script))
 
-    def check(self):
-        return subprocess.run([os.path.join(self.clone, "scripts", "format"), "--check"],
+    def check(self, script="format", *args):
+        return subprocess.run([os.path.join(self.clone, "scripts", script), *args],
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300)
 
     def owned_by_another_account(self):
@@ -48,6 +51,21 @@ class FormatScriptTest(unittest.TestCase):
             for name in dirs + files:
                 os.lchown(os.path.join(folder, name), OTHER_ACCOUNT, OTHER_ACCOUNT)
         os.lchown(self.clone, OTHER_ACCOUNT, OTHER_ACCOUNT)
+
+    def passes_and_fails_with_the_diff(self):
+        result = self.check("format", "--check")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        path = os.path.join(self.clone, "src", "main.cpp")
+        with open(path, "rb") as f:
+            original = f.read()
+        with open(path, "ab") as f:
+            f.write(b"int  badly_laid_out;\n")
+        result = self.check("format", "--check")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"-int  badly_laid_out;\n+int badly_laid_out;\n", result.stdout)
+        self.assertIn(b"src/main.cpp", result.stdout)
+        with open(path, "wb") as f:
+            f.write(original)
 
     def test_passes_on_the_committed_tree_and_fails_with_the_diff(self):
         cases = [("own checkout", False)]
@@ -57,20 +75,38 @@ class FormatScriptTest(unittest.TestCase):
             with self.subTest(name):
                 if foreign:
                     self.owned_by_another_account()
-                result = self.check()
-                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-                path = os.path.join(self.clone, "src", "main.cpp")
+                self.passes_and_fails_with_the_diff()
+
+    def test_a_tree_without_git_is_checked_whole(self):
+        shutil.rmtree(os.path.join(self.clone, ".git"))
+        self.passes_and_fails_with_the_diff()
+        result = self.check("check-includes")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        # A climbing include in a file of each kind the rule reads.
+        kinds = [os.path.relpath(sorted(glob.glob(os.path.join(self.clone, pattern),
+                                                  recursive=True))[0], self.clone)
+                 for pattern in ("src/**/*.in", "tests/**/*_test.cpp", "src/**/*.h")]
+        for name in ["src/main.cpp", *kinds]:
+            with self.subTest(name):
+                path = os.path.join(self.clone, name)
                 with open(path, "rb") as f:
                     original = f.read()
                 with open(path, "ab") as f:
-                    f.write(b"int  badly_laid_out;\n")
-                result = self.check()
-                self.assertEqual(result.returncode, 1)
-                self.assertIn(b"-int  badly_laid_out;\n+int badly_laid_out;\n", result.stdout)
-                self.assertIn(b"src/main.cpp", result.stdout)
+                    f.write(b'#include "../bulletin/calendar.h"\n')
+                result = self.check("check-includes")
                 with open(path, "wb") as f:
                     f.write(original)
-
+                self.assertEqual(result.returncode, 1)
+                self.assertRegex(result.stdout.decode(),
+                                 rf"\A{name}:[0-9]+:#include \"\.\./bulletin/calendar\.h\"\n\Z")
+        # A tree holding none of the files is refused, not passed.
+        for folder in ("src", "tests", "bench", "fuzz", "packaging"):
+            shutil.rmtree(os.path.join(self.clone, folder))
+        for script, args in (("format", ["--check"]), ("check-includes", [])):
+            with self.subTest(f"{script}, no files"):
+                result = self.check(script, *args)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(b"no file matches", result.stderr)
 
 if __name__ == "__main__":
     unittest.main()
