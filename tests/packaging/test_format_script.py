@@ -108,5 +108,38 @@ class FormatScriptTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 1)
                 self.assertIn(b"no file matches", result.stderr)
 
+    def test_the_include_rules_between_the_platforms_wings(self):
+        # (file, included header, refused): the files and the terminal never
+        # include each other, text includes neither, the base includes no
+        # wing; every wing may include the base and the text wing.
+        cases = [
+            ("src/platform/files/path_walk.cpp", "platform/terminal/console.h", True),
+            ("src/platform/terminal/terminal_console.cpp", "platform/files/file_system.h", True),
+            ("src/platform/text/quoting.cpp", "platform/terminal/key.h", True),
+            ("src/platform/text/cp437.cpp", "platform/files/path_walk.h", True),
+            ("src/platform/clock.cpp", "platform/text/cp437.h", True),
+            ("tests/platform/files/path_walk_test.cpp", "platform/terminal/console.h", True),
+            ("src/platform/files/path_walk.cpp", "platform/text/quoting.h", False),
+            ("src/platform/terminal/key_decoder.cpp", "platform/failure.h", False),
+            ("src/app/show_mode.cpp", "platform/files/file_reader.h", False),
+        ]
+        for name, header, refused in cases:
+            with self.subTest(f"{name} includes {header}"):
+                path = os.path.join(self.clone, name)
+                with open(path, "rb") as f:
+                    original = f.read()
+                with open(path, "ab") as f:
+                    f.write(f'#include "{header}"\n'.encode())
+                result = self.check("check-includes")
+                with open(path, "wb") as f:
+                    f.write(original)
+                if refused:
+                    self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                    self.assertRegex(result.stdout.decode(),
+                                     rf"\A{name}:[0-9]+:#include \"{header}\"\n\Z")
+                else:
+                    self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+
 if __name__ == "__main__":
     unittest.main()
