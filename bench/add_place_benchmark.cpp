@@ -103,13 +103,11 @@ void add_place_file(benchmark::State& state, std::size_t bytes, Shape shape) {
   const Folder folder(file.bytes);
   PosixFileSystem files;
   for (auto _ : state) {
-    const AppendingFile opened =
-        files.open_for_appending("local.dat", AppendMode::whole_lines, Location{});
+    const AppendingFile opened = files.open_for_appending("local.dat", Location{});
     files.close(opened.handle, Location{});
   }
   // Where the open left the descriptor is the place.
-  const AppendingFile opened =
-      files.open_for_appending("local.dat", AppendMode::whole_lines, Location{});
+  const AppendingFile opened = files.open_for_appending("local.dat", Location{});
   const off_t position = lseek(opened.handle, 0, SEEK_CUR);
   files.close(opened.handle, Location{});
   check_place(state, static_cast<std::size_t>(position), file);

@@ -128,8 +128,7 @@ TypedLine edit_line(Console& console, Keyboard& keyboard) {
 
 Creation append_to_local_file(std::string_view entry, OpenFiles& files,
                               const AddLineLocations& at) {
-  const AppendingFile file =
-      files.open_for_appending(local_file_name, AppendMode::whole_lines, at.open);
+  const AppendingFile file = files.open_for_appending(local_file_name, at.open);
   files.write_line(file.handle, entry, at.write);
   files.sync(file.handle, at.write);
   files.close(file.handle, at.close);

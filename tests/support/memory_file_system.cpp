@@ -102,8 +102,7 @@ void MemoryFileSystem::empty(FileHandle file, Location where) {
   open.position = 0;
 }
 
-AppendingFile MemoryFileSystem::open_for_appending(std::string_view path, AppendMode /*mode*/,
-                                                   Location where) {
+AppendingFile MemoryFileSystem::open_for_appending(std::string_view path, Location where) {
   if (auto failing = count(Call::open_for_appending, path, where)) {
     fail_with(failing->text, Call::open_for_appending, path, where);
   }

@@ -76,7 +76,7 @@ class MemoryFileSystem final : public FileSystem {
   std::vector<std::string> directories;  // names that are directories
   std::size_t read_block_limit = 1 << 20;
   // false: a file system without locks, whose whole-lines appends refuse a
-  // place inside the file and are not undone (FileSystem's AppendMode).
+  // place inside the file and are not undone (FileSystem::open_for_appending).
   bool locks = true;
   std::vector<Record> log;
   // The bytes of each file that lost its name while open, in the order of
@@ -100,7 +100,7 @@ class MemoryFileSystem final : public FileSystem {
   void replace(const std::string& name, std::optional<std::string> content);
 
   FileHandle open_for_reading(std::string_view name, Location where) override;
-  AppendingFile open_for_appending(std::string_view path, AppendMode mode, Location where) override;
+  AppendingFile open_for_appending(std::string_view path, Location where) override;
   FileHandle take_exclusively(std::string_view path, Location where) override;
   void empty(FileHandle file, Location where) override;
   bool names(std::string_view path, FileHandle file) override;

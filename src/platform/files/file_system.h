@@ -14,23 +14,6 @@ using FileHandle = int;
 // The longest wait for a file that another run holds locked.
 inline constexpr std::chrono::seconds lock_wait_limit{10};
 
-enum class AppendMode {
-  // For whole lines added to a text file: only a regular file; held under an
-  // exclusive lock from finding the writing position to the close; writing
-  // starts where reading the file stops (WholeLinePlace), on a line of its
-  // own; a write or sync that fails puts the file back as it was, so the file
-  // ends up with the whole new bytes or none of them. The sync checks that
-  // the bytes are in the file where they were written.
-  //
-  // On a file system without locks, the bytes go to the file's end in one
-  // write that the system places there (O_APPEND), so that runs at the same
-  // time cannot write over each other's lines; a place inside the file (over
-  // a padding of 1Ah) is refused with PlaceNeedsLock, and a write or sync
-  // that fails is not undone, since putting the file back could remove
-  // another run's line.
-  whole_lines,
-};
-
 enum class Creation { found, created };
 
 // A file opened for appending, and whether opening it created it.
@@ -48,9 +31,21 @@ class FileSystem {
 
   // A regular file, by its bare name in the current directory.
   virtual FileHandle open_for_reading(std::string_view name, Location where) = 0;
-  // Creates the file when absent; where writing starts is the mode's.
-  virtual AppendingFile open_for_appending(std::string_view path, AppendMode mode,
-                                           Location where) = 0;
+  // For whole lines added to a text file, created when absent: only a
+  // regular file; held under an exclusive lock from finding the writing
+  // position to the close; writing starts where reading the file stops
+  // (WholeLinePlace), on a line of its own; a write or sync that fails puts
+  // the file back as it was, so the file ends up with the whole new bytes or
+  // none of them. The sync checks that the bytes are in the file where they
+  // were written.
+  //
+  // On a file system without locks, the bytes go to the file's end in one
+  // write that the system places there (O_APPEND), so that runs at the same
+  // time cannot write over each other's lines; a place inside the file (over
+  // a padding of 1Ah) is refused with PlaceNeedsLock, and a write or sync
+  // that fails is not undone, since putting the file back could remove
+  // another run's line.
+  virtual AppendingFile open_for_appending(std::string_view path, Location where) = 0;
   // The file for this process alone, until the handle is closed: created when
   // absent, not emptied, held under an exclusive lock that other runs wait
   // for, at most lock_wait_limit, before they fail with "Path/File access error".

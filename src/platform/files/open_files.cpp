@@ -11,9 +11,8 @@ FileHandle OpenFiles::open_for_reading(std::string_view name, Location where) {
   return file;
 }
 
-AppendingFile OpenFiles::open_for_appending(std::string_view path, AppendMode mode,
-                                            Location where) {
-  const AppendingFile file = file_system_.open_for_appending(path, mode, where);
+AppendingFile OpenFiles::open_for_appending(std::string_view path, Location where) {
+  const AppendingFile file = file_system_.open_for_appending(path, where);
   buffers_[file.handle];
   return file;
 }

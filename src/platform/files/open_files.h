@@ -25,7 +25,7 @@ class OpenFiles {
   OpenFiles& operator=(const OpenFiles&) = delete;
 
   FileHandle open_for_reading(std::string_view name, Location where);
-  AppendingFile open_for_appending(std::string_view path, AppendMode mode, Location where);
+  AppendingFile open_for_appending(std::string_view path, Location where);
   FileHandle take_exclusively(std::string_view path, Location where);
   // Empties a taken file, before anything is written to it.
   void empty(FileHandle file, Location where);

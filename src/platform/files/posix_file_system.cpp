@@ -265,8 +265,7 @@ bool PosixFileSystem::names(std::string_view path, FileHandle file) {
   return same;
 }
 
-AppendingFile PosixFileSystem::open_for_appending(std::string_view path, AppendMode /*mode*/,
-                                                  Location where) {
+AppendingFile PosixFileSystem::open_for_appending(std::string_view path, Location where) {
   check_file_name(path, where);
   const OpenedForAppending opened = open_creating(path, where);
   const int fd = opened.fd;

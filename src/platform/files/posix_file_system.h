@@ -22,7 +22,7 @@ class PosixFileSystem final : public FileSystem {
   PosixFileSystem& operator=(const PosixFileSystem&) = delete;
 
   FileHandle open_for_reading(std::string_view name, Location where) override;
-  AppendingFile open_for_appending(std::string_view path, AppendMode mode, Location where) override;
+  AppendingFile open_for_appending(std::string_view path, Location where) override;
   FileHandle take_exclusively(std::string_view path, Location where) override;
   void empty(FileHandle file, Location where) override;
   bool names(std::string_view path, FileHandle file) override;

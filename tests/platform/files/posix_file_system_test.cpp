@@ -109,7 +109,7 @@ TEST_F(PosixFiles, AWholeLineGoesWhereReadingStops) {
     if (!c.before.empty()) put("local.dat", c.before);
     if (!c.whole_lines) {
       try {
-        files.open_for_appending("local.dat", AppendMode::whole_lines, here);
+        files.open_for_appending("local.dat", here);
         ADD_FAILURE() << "appended";
       } catch (const EndMarkHidesBytes& refusal) {
         EXPECT_EQ(refusal.offset(), c.mark_offset);
@@ -117,8 +117,7 @@ TEST_F(PosixFiles, AWholeLineGoesWhereReadingStops) {
       EXPECT_EQ(get("local.dat"), c.before) << "a refused append changes nothing";
       continue;
     }
-    const FileHandle file =
-        files.open_for_appending("local.dat", AppendMode::whole_lines, here).handle;
+    const FileHandle file = files.open_for_appending("local.dat", here).handle;
     files.write_line(file, "NEW", here);
     files.close(file, here);
     EXPECT_EQ(get("local.dat"), *c.whole_lines);
@@ -177,8 +176,7 @@ TEST_F(PosixFiles, FailuresCarryTheFileAsGivenAndTheSystemsReason) {
        Step::opening, ENOENT, ""},
       {"missing folder", [&] { take_emptied("nodir/today.txt"); }, "nodir/today.txt", Step::opening,
        ENOENT, ""},
-      {"a directory to append to",
-       [&] { files.open_for_appending("adir", AppendMode::whole_lines, here); }, "adir",
+      {"a directory to append to", [&] { files.open_for_appending("adir", here); }, "adir",
        Step::opening, EISDIR, ""},
       {"a device as an occasion file", [&] { files.open_for_reading("/dev/null", here); },
        "/dev/null", Step::opening, 0, "not a regular file"},
@@ -253,17 +251,16 @@ TEST_F(PosixFiles, ATakenFileIsEmptiedThroughItsHandleAndKnowsWhetherItsNameStil
 }
 
 TEST_F(PosixFiles, AppendingTellsWhetherItCreatedTheFile) {
-  const AppendMode mode = AppendMode::whole_lines;
   fs::remove("local.dat");
-  const AppendingFile first = files.open_for_appending("local.dat", mode, here);
+  const AppendingFile first = files.open_for_appending("local.dat", here);
   EXPECT_EQ(first.creation, Creation::created);
   files.close(first.handle, here);
-  const AppendingFile second = files.open_for_appending("local.dat", mode, here);
+  const AppendingFile second = files.open_for_appending("local.dat", here);
   EXPECT_EQ(second.creation, Creation::found);
   files.close(second.handle, here);
   fs::remove("local.dat");
   put("LOCAL.DAT", "");
-  const AppendingFile other_case = files.open_for_appending("local.dat", mode, here);
+  const AppendingFile other_case = files.open_for_appending("local.dat", here);
   EXPECT_EQ(other_case.creation, Creation::found);
   files.close(other_case.handle, here);
   EXPECT_FALSE(fs::exists("local.dat") && !fs::equivalent("local.dat", "LOCAL.DAT"));
@@ -272,8 +269,7 @@ TEST_F(PosixFiles, AppendingTellsWhetherItCreatedTheFile) {
 
 TEST_F(PosixFiles, ReadingWaitsForALineBeingAdded) {
   put("local.dat", "S0101     old\r\n");
-  const FileHandle adding =
-      posix.open_for_appending("local.dat", AppendMode::whole_lines, here).handle;
+  const FileHandle adding = posix.open_for_appending("local.dat", here).handle;
   posix.write(adding, std::string_view("B0305     half"), here);
   std::string seen;
   std::thread reader([&] {
@@ -298,8 +294,7 @@ TEST_F(PosixFiles, TheSyncFailsForWholeLinesThatAreNotWhereTheyWereWritten) {
   for (const bool overwritten : {false, true}) {
     SCOPED_TRACE(overwritten ? "overwritten" : "untouched");
     put("local.dat", "S0101     old\r\n");
-    const FileHandle file =
-        posix.open_for_appending("local.dat", AppendMode::whole_lines, here).handle;
+    const FileHandle file = posix.open_for_appending("local.dat", here).handle;
     posix.write(file, std::string_view("B0305     Ann\r\n"), here);
     if (overwritten) {
       std::fstream other("local.dat", std::ios::in | std::ios::out | std::ios::binary);
