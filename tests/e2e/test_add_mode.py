@@ -368,7 +368,7 @@ class PipedAddTest(unittest.TestCase):
              crlf("B0101     Old", ANN)),
             ("at the first of several marks", crlf("B0101     Old") + b"\x1a" * 5,
              b"B0305     Ann\n", crlf("B0101     Old", ANN)),
-            ("padded with marks past the last 128 bytes", crlf("B0101     Old") + b"\x1a" * 1009,
+            ("padded with a thousand marks", crlf("B0101     Old") + b"\x1a" * 1009,
              b"B0305     Ann\n", crlf("B0101     Old", ANN) + b"\x1a" * (1009 - 15)),
             ("file ending without a line end", b"B0101     Old", b"B0305     Ann\n",
              crlf("B0101     Old", ANN)),
@@ -420,7 +420,7 @@ class PipedAddTest(unittest.TestCase):
         # what reading takes, or bring the hidden bytes back.
         cases = [
             ("text after the mark", crlf("B0101     Old") + b"\x1a" + b"z" * 30, 15),
-            ("a mark before the last 128 bytes", b"\x1a" + crlf("B0101     " + "o" * 200), 0),
+            ("a mark far before the end", b"\x1a" + crlf("B0101     " + "o" * 200), 0),
             ("a hidden line", crlf("B0101     a") + b"\x1a" + crlf("S0305     ghost line"), 13),
         ]
         for name, existing, offset in cases:
