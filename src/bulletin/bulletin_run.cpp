@@ -8,8 +8,8 @@
 
 #include "bulletin/bulletin_layout.h"
 #include "bulletin/data_file_report.h"
-#include "bulletin/occasion_file_pass.h"
 #include "bulletin/occasion_files.h"
+#include "bulletin/reading/occasion_reading.h"
 
 namespace anscbbs {
 

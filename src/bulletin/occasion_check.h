@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bulletin/code_forms.h"
-#include "bulletin/occasion_line_cutter.h"
+#include "bulletin/reading/occasion_reading.h"
 #include "platform/text/quoting.h"
 
 namespace anscbbs {
