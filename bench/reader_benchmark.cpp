@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "benchmark_main.h"
-#include "bulletin/occasion_line_cutter.h"
+#include "bulletin/reading/occasion_line_cutter.h"
 #include "occasion_generator.h"
 #include "run_selection.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "bulletin/calendar.h"
-#include "bulletin/occasion_file_pass.h"
+#include "bulletin/reading/occasion_file_pass.h"
 
 namespace anscbbs::bench {
 

@@ -1,7 +1,8 @@
 // Arbitrary bytes as a bulletin's text: written in every form of colour
-// codes and read back by --show's reader of that form, they show what the
-// "@X" text shows, whatever blocks the reader is fed in; in UTF-8 they come
-// back as the same CP437 bytes.
+// codes (BulletinTranslator) and read back by that form's reader as --show
+// renders it, they show what the "@X" text shows, whatever blocks the reader
+// is fed in, but for the text --check warns of; in UTF-8 they come back as
+// the same CP437 bytes.
 //
 // Input: a 1-byte head (the block size the readers are fed in, 1 + value),
 // then the text.
@@ -15,6 +16,7 @@
 #include "bulletin/code_forms.h"
 #include "invariant.h"
 #include "platform/text/cp437.h"
+#include "platform/text/quoting.h"
 #include "platform/text/utf8_reader.h"
 
 namespace {
@@ -43,19 +45,10 @@ std::string line_ends_as_one(std::string text) {
   return out;
 }
 
-// Text that the form reads as a code and has no way to write otherwise
-// (--check warns of it): a bar and two digits, an escape byte.
-bool holds_unsayable(CodeForm form, std::string_view text) {
-  if (form == CodeForm::ansi) return text.find('\x1b') != std::string_view::npos;
-  if (form != CodeForm::pipe) return false;
-  for (std::size_t bar = text.find('|'); bar != std::string_view::npos;
-       bar = text.find('|', bar + 1)) {
-    if (bar + 2 < text.size() && text[bar + 1] >= '0' && text[bar + 1] <= '9' &&
-        text[bar + 2] >= '0' && text[bar + 2] <= '9') {
-      return true;
-    }
-  }
-  return false;
+// Text that the form reads as a code and has no way to write otherwise:
+// what --check warns of.
+bool holds_unwritable(CodeForm form, std::string_view text) {
+  return unwritable_text_warning(form, text, HighBytes::escaped).has_value();
 }
 
 }  // namespace
@@ -77,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(line_ends_as_one(shown(CodeForm::none, Colours::shown, written, block)) ==
                 line_ends_as_one(shown(CodeForm::at_x, Colours::left_out, text, block)),
             "plain text is the @X text without its codes");
-    } else if (!holds_unsayable(entry.form, text)) {
+    } else if (!holds_unwritable(entry.form, text)) {
       check(shown(entry.form, Colours::shown, written, block) == at_x_screen,
             "each form shows what the @X text shows");
     }

@@ -16,10 +16,10 @@
 
 #include "bulletin/bulletin_layout.h"
 #include "bulletin/day_rule.h"
-#include "bulletin/line_scanners.h"
-#include "bulletin/occasion_file_pass.h"
-#include "bulletin/occasion_line_cutter.h"
 #include "bulletin/occasion_line_format.h"
+#include "bulletin/reading/line_scanners.h"
+#include "bulletin/reading/occasion_file_pass.h"
+#include "bulletin/reading/occasion_line_cutter.h"
 #include "invariant.h"
 #include "support/bulletin_helpers.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "bulletin/bulletin_layout.h"
-#include "bulletin/occasion_file_pass.h"
 #include "bulletin/occasion_files.h"
+#include "bulletin/reading/occasion_reading.h"
 
 namespace anscbbs {
 

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/text/quoting.h"
 
 namespace anscbbs {
 
@@ -47,12 +48,10 @@ inline constexpr TextEncodingName text_encoding_names[] = {
 std::optional<CodeForm> code_form_named(std::string_view name);
 std::optional<TextEncoding> text_encoding_named(std::string_view name);
 
-// Synchronet's Ctrl-A foreground letters, by PC colour 0-7.
-inline constexpr std::string_view ctrl_a_letters = "KBGCRMYW";
-
 // The attribute byte (background in the high four bits, foreground in the
 // low four) of the "@X" code at the start of text: "@X" and two upper-case
 // hexadecimal digits, as the BBS reads it; nothing when text starts otherwise.
+// Every other "@X" is text.
 std::optional<unsigned char> attribute_code_at(std::string_view text);
 
 // Appends the code that sets the whole attribute in the form: nothing for
@@ -62,6 +61,63 @@ void append_attribute_code(CodeForm form, unsigned char attribute, std::string& 
 // What the form writes where the file's last line ends, before its line end,
 // so that the BBS's own text after the bulletin is not painted in its colours.
 std::string_view file_end_code(CodeForm form);
+
+// The warnings --check gives for the colour codes of an occasion line's text
+// (its columns from 11 on), the line's bytes quoted as high_bytes says. The
+// first "@X" that is no code, which the BBS shows as text, whatever the form:
+std::optional<std::string> at_x_code_warning(std::string_view text, HighBytes high_bytes);
+// and the first text that the form reads as a code of its own and has no way
+// to write as text (a bar and two digits in pipe codes, an escape byte in
+// ANSI); nothing in the other forms.
+std::optional<std::string> unwritable_text_warning(CodeForm form, std::string_view text,
+                                                   HighBytes high_bytes);
+
+// What a BBS that reads the form makes of a bulletin's bytes, fed block by
+// block: text, and between it the codes. The codes each form reads, as its
+// packages document them:
+//   at-x    "@X" and two upper-case hexadecimal digits (background, foreground)
+//   ansi    SGR sequences ESC [ ... m: 0, 1 bold (bright foreground), 5 blink
+//           (bright background), 22, 25, 30-37, 39, 40-47, 49; every other
+//           control sequence ESC [ ... is read and shows nothing
+//   pipe    |00-|15 foreground, |16-|23 background, |24-|31 bright background
+//   ctrl-a  Ctrl-A and K R G Y B M C W (foreground, either case), H bright,
+//           0-7 background, I blink, N normal, A a Ctrl-A byte (as text); any
+//           other Ctrl-A code shows nothing
+//   none    no codes
+// Line ends are text. The pieces of a whole text are the same however it is
+// cut, but that its text may come in more pieces.
+class CodeReader {
+ public:
+  // Where the pieces go.
+  class Sink {
+   public:
+    virtual ~Sink() = default;
+    // Bytes shown as text, valid during the call.
+    virtual void text(std::string_view bytes) = 0;
+    // A code, with the attribute it sets (background in the high four bits,
+    // foreground in the low four), or none for a code that sets none.
+    virtual void code(std::optional<unsigned char> attribute) = 0;
+  };
+
+  // Longer, an ESC [ is text: no SGR the writers use comes near.
+  static constexpr std::size_t longest_escape_sequence = 64;
+
+  explicit CodeReader(CodeForm form) : form_(form) {}
+  // Hands on the pieces of the block; the start of a code (at most
+  // longest_escape_sequence bytes) at its end waits for the next block.
+  void feed(std::string_view block, Sink& sink);
+  // The end of the text: the start of a code that never came is text.
+  void finish(Sink& sink);
+
+ private:
+  // Hands on the pieces of text up to the start of a code that it cuts off,
+  // which at_end reads as text; returns the bytes read.
+  std::size_t read(std::string_view text, bool at_end, Sink& sink);
+
+  CodeForm form_;
+  unsigned char attribute_ = 0x07;  // in force, for the codes that change a part of it
+  std::string held_;                // the start of a code at a block's end
+};
 
 // Turns the bulletin's lines, written with "@X" codes in CP437, into the
 // chosen form and encoding.

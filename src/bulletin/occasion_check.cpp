@@ -1,6 +1,7 @@
 #include "bulletin/occasion_check.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "bulletin/bulletin_layout.h"
 #include "bulletin/calendar.h"
@@ -20,10 +21,6 @@ constexpr char continuation_mark = 'C';
 // The cutter's failure is caught here and never reaches a report, so its
 // location is never shown.
 constexpr Location unreported{0, 0};
-
-int two_digits(std::string_view text) { return (text[0] - '0') * 10 + (text[1] - '0'); }
-
-bool is_upper_hex(char c) { return is_ascii_digit(c) || (c >= 'A' && c <= 'F'); }
 
 bool is_control(char c) {
   const auto byte = static_cast<unsigned char>(c);
@@ -178,10 +175,10 @@ void OccasionFileCheck::check_date(std::string_view line) {
   if (!all_ascii_digits(date)) {
     error("month and day " + shown(date) +
           " in columns 2-5 are not four digits MMDD: the line is never shown");
-  } else if (const int month = two_digits(date); month < 1 || month > 12) {
+  } else if (const int month = two_digit_number(date); month < 1 || month > 12) {
     error("month and day " + shown(date) + " in columns 2-5 are no date: there is no month " +
           std::string(date.substr(0, 2)) + "; the line is never shown");
-  } else if (const int day = two_digits(date.substr(2));
+  } else if (const int day = two_digit_number(date.substr(2));
              day < 1 || day > most_days_in_month(month)) {
     error("month and day " + shown(date) + " in columns 2-5 are no date: month " +
           std::string(date.substr(0, 2)) + " has no day " + std::string(date.substr(2)) +
@@ -225,34 +222,9 @@ void OccasionFileCheck::check_text(std::string_view line) {
     warning("control byte " + escaped_byte(*control) + " in the text at column " + text_at(at) +
             ": the bulletin carries it as it stands");
   }
-  for (auto code = text.find("@X"); code != std::string_view::npos;
-       code = text.find("@X", code + 2)) {
-    const std::string_view digits = text.substr(code + 2, 2);
-    if (digits.size() == 2 && is_upper_hex(digits[0]) && is_upper_hex(digits[1])) continue;
-    warning("colour code " + shown(text.substr(code, 4)) + " at column " + text_at(code) +
-            " is not @X and two upper-case hexadecimal digits: the BBS shows it as text");
-    break;
-  }
-  check_codes_of_the_form(text);
-}
-
-void OccasionFileCheck::check_codes_of_the_form(std::string_view text) {
-  const auto text_at = [&](std::size_t index) {
-    return std::to_string(occasion_line::text.column + index);
-  };
-  if (codes_ == CodeForm::pipe) {
-    for (auto bar = text.find('|'); bar != std::string_view::npos; bar = text.find('|', bar + 1)) {
-      const std::string_view digits = text.substr(bar + 1, 2);
-      if (digits.size() < 2 || !all_ascii_digits(digits)) continue;
-      warning("pipe code " + shown(text.substr(bar, 3)) + " in the text at column " + text_at(bar) +
-              ": a BBS that reads pipe codes takes it for a colour and does not show it");
-      break;
-    }
-  } else if (codes_ == CodeForm::ansi) {
-    if (const auto escape = text.find('\x1b'); escape != std::string_view::npos) {
-      warning("escape byte (1Bh) in the text at column " + text_at(escape) +
-              ": an ANSI terminal takes what follows for a control sequence, not for text");
-    }
+  if (auto code_warning = at_x_code_warning(text, high_bytes_)) warning(std::move(*code_warning));
+  if (auto unwritable = unwritable_text_warning(codes_, text, high_bytes_)) {
+    warning(std::move(*unwritable));
   }
 }
 

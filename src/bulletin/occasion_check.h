@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bulletin/code_forms.h"
-#include "bulletin/occasion_line_cutter.h"
+#include "bulletin/reading/occasion_reading.h"
 #include "platform/text/quoting.h"
 
 namespace anscbbs {
@@ -63,7 +63,6 @@ class OccasionFileCheck {
   void check_date(std::string_view line);
   void check_year_and_mark(std::string_view line);
   void check_text(std::string_view line);
-  void check_codes_of_the_form(std::string_view text);
   void error(std::string message) { report(OccasionProblem::Severity::error, std::move(message)); }
   void warning(std::string message) {
     report(OccasionProblem::Severity::warning, std::move(message));

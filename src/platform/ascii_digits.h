@@ -17,4 +17,9 @@ inline bool all_ascii_digits(std::string_view text) {
   return true;
 }
 
+// The number that two ASCII digits make.
+inline int two_digit_number(std::string_view digits) {
+  return (digits[0] - '0') * 10 + (digits[1] - '0');
+}
+
 }  // namespace anscbbs

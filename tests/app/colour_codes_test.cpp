@@ -61,14 +61,8 @@ TEST(ColourCodes, RendersCodesLineEndsAndPlainText) {
       {"yellow on black", "@X0EHi", sgr(40, 93) + "Hi" + reset, "Hi"},
       {"white on blue", "@X1FHi", sgr(44, 97) + "Hi" + reset, "Hi"},
       {"code mid-line", "a @X0Cb", "a " + sgr(40, 91) + "b" + reset, "a b"},
-      {"lower-case x", "@x0E!", "@x0E!", "@x0E!"},
-      {"lower-case hex digit", "@X0e!", "@X0e!", "@X0e!"},
-      {"not hex", "@Xg1!", "@Xg1!", "@Xg1!"},
-      {"one digit then text", "@X1 ok", "@X1 ok", "@X1 ok"},
-      {"one digit at the end", "@X1", "@X1", "@X1"},
-      {"trailing @X", "end @X", "end @X", "end @X"},
-      {"lone @", "a@b", "a@b", "a@b"},
-      {"bad code then good", "@X@X0Bz", "@X" + sgr(40, 96) + "z" + reset, "@Xz"},
+      // What is a code and what is text is the reader's (CodeReaders in the
+      // bulletin's tests); text is shown as it stands.
       {"code split by a line end", "@X0\r\nA", "@X0\nA", "@X0\nA"},
       {"CR LF", "one\r\ntwo\r\n", "one\ntwo\n", "one\ntwo\n"},
       {"LF", "one\ntwo", "one\ntwo", "one\ntwo"},
@@ -129,6 +123,54 @@ TEST(ColourCodes, NoColourLeftOnAtALineEndOrAtTheEnd) {
   EXPECT_EQ(lines, 7u);
   EXPECT_TRUE(shown.ends_with(sgr(40, 96) + "RUNBBS" + reset));
   EXPECT_EQ(render_colour_codes(bulletin, Colours::left_out).find('\x1b'), std::string::npos);
+}
+
+TEST(ColourCodes, ACodeBegunAtTheEndIsTextAndItsLineEndStillEndsTheLine) {
+  const auto render = [](CodeForm form, std::string_view text) {
+    ColourCodeRenderer renderer(Colours::shown, form);
+    std::string out;
+    renderer.feed(text, out);
+    renderer.finish(out);
+    return out;
+  };
+  const std::string light_cyan = "\x1b[0;40;96m";
+  EXPECT_EQ(render(CodeForm::at_x, "@X0Bz@X\n"), light_cyan + "z@X" + reset + "\n");
+  EXPECT_EQ(render(CodeForm::at_x, "@X0Bz@X0\r\n"), light_cyan + "z@X0" + reset + "\n");
+  EXPECT_EQ(render(CodeForm::pipe, "|11z|1\r\n"), light_cyan + "z|1" + reset + "\n");
+  EXPECT_EQ(render(CodeForm::ansi, "\x1b[1;36mz\x1b[1\n"), light_cyan + "z\x1b[1" + reset + "\n");
+}
+
+TEST(ColourCodes, ACodeBetweenCrAndLfLeavesThemTwoBytes) {
+  // The reader's codes that set no attribute, as well as those that do.
+  const auto render = [](CodeForm form, std::string_view text, std::size_t cut) {
+    ColourCodeRenderer renderer(Colours::left_out, form);
+    std::string out;
+    renderer.feed(text.substr(0, cut), out);
+    renderer.feed(text.substr(cut), out);
+    renderer.finish(out);
+    return out;
+  };
+  struct Case {
+    CodeForm form;
+    std::string_view text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {CodeForm::ansi, "a\r\x1b[2J\nb", "a\r\nb"},
+      {CodeForm::ctrl_a, "a\r\x01Z\nb", "a\r\nb"},
+      {CodeForm::at_x, "a\r@X0E\nb", "a\r\nb"},
+      {CodeForm::ctrl_a,
+       "a\r\x01"
+       "A\nb",
+       "a\r\x01\nb"},
+      {CodeForm::at_x, "a\r\nb", "a\nb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    for (std::size_t cut = 0; cut <= c.text.size(); ++cut) {
+      EXPECT_EQ(render(c.form, c.text, cut), c.shown) << "cut at " << cut;
+    }
+  }
 }
 
 }  // namespace

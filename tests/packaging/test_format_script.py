@@ -108,10 +108,13 @@ class FormatScriptTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 1)
                 self.assertIn(b"no file matches", result.stderr)
 
-    def test_the_include_rules_between_the_platforms_wings(self):
+    def test_the_include_rules_of_the_folders_inside_the_layers(self):
         # (file, included header, refused): the files and the terminal never
         # include each other, text includes neither, the base includes no
-        # wing; every wing may include the base and the text wing.
+        # wing; every wing may include the base and the text wing. The
+        # reading of occasion files and the colour-code forms are reached
+        # through their front headers alone, but by their own files and
+        # their tests.
         cases = [
             ("src/platform/files/path_walk.cpp", "platform/terminal/console.h", True),
             ("src/platform/terminal/terminal_console.cpp", "platform/files/file_system.h", True),
@@ -122,6 +125,15 @@ class FormatScriptTest(unittest.TestCase):
             ("src/platform/files/path_walk.cpp", "platform/text/quoting.h", False),
             ("src/platform/terminal/key_decoder.cpp", "platform/failure.h", False),
             ("src/app/show_mode.cpp", "platform/files/file_reader.h", False),
+            ("src/bulletin/bulletin_run.cpp", "bulletin/reading/line_scanners.h", True),
+            ("src/app/check_mode.cpp", "bulletin/reading/packed_lines.h", True),
+            ("src/app/colour_codes.cpp", "bulletin/code_forms/form_rules.h", True),
+            ("src/bulletin/bulletin_run.cpp", "bulletin/reading/occasion_reading.h", False),
+            ("src/bulletin/reading/occasion_file_pass.cpp", "bulletin/reading/line_scanners.h",
+             False),
+            ("src/bulletin/code_forms.cpp", "bulletin/code_forms/form_rules.h", False),
+            ("tests/bulletin/reading/occasion_line_cutter_test.cpp",
+             "bulletin/reading/line_scanners.h", False),
         ]
         for name, header, refused in cases:
             with self.subTest(f"{name} includes {header}"):

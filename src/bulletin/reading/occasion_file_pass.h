@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "bulletin/day_rule.h"
-#include "bulletin/occasion_line_cutter.h"
-#include "bulletin/packed_lines.h"
+#include "bulletin/reading/occasion_line_cutter.h"
+#include "bulletin/reading/packed_lines.h"
 #include "platform/failure.h"
 
 namespace anscbbs {

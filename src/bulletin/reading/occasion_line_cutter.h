@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "bulletin/line_scanners.h"
 #include "bulletin/occasion_line_format.h"
+#include "bulletin/reading/line_scanners.h"
 #include "platform/failure.h"
 
 namespace anscbbs {

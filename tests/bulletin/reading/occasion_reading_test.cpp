@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "bulletin/line_scanners.h"
-#include "bulletin/occasion_file_pass.h"
-#include "bulletin/occasion_line_cutter.h"
 #include "bulletin/occasion_line_format.h"
-#include "bulletin/packed_lines.h"
+#include "bulletin/reading/line_scanners.h"
+#include "bulletin/reading/occasion_file_pass.h"
+#include "bulletin/reading/occasion_line_cutter.h"
+#include "bulletin/reading/packed_lines.h"
 #include "platform/failure.h"
 
 namespace anscbbs {

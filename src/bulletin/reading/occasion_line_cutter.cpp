@@ -1,4 +1,4 @@
-#include "bulletin/occasion_line_cutter.h"
+#include "bulletin/reading/occasion_line_cutter.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "bulletin/packed_lines.h"
+#include "bulletin/reading/packed_lines.h"
 
 #include <cstring>
 #include <span>

@@ -1,4 +1,4 @@
-#include "bulletin/occasion_file_pass.h"
+#include "bulletin/reading/occasion_file_pass.h"
 
 namespace anscbbs {
 

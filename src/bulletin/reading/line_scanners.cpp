@@ -1,4 +1,4 @@
-#include "bulletin/line_scanners.h"
+#include "bulletin/reading/line_scanners.h"
 
 #include <bit>
 #include <cstdint>

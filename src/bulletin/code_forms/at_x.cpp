@@ -1,0 +1,64 @@
+// "@X" and two upper-case hexadecimal digits, background then foreground:
+// the codes of PCBoard and IcyBoard, and the form the bulletin's lines are
+// laid out in before they are written in any other.
+
+#include "bulletin/code_forms.h"
+#include "bulletin/code_forms/form_rules.h"
+#include "platform/ascii_digits.h"
+
+namespace anscbbs {
+
+namespace {
+
+std::optional<int> upper_hex_digit(char c) {
+  if (is_ascii_digit(c)) return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return std::nullopt;
+}
+
+void append_code(unsigned char attribute, std::string& out) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  out += "@X";
+  out += hex[attribute >> 4];
+  out += hex[attribute & 0x0F];
+}
+
+code_forms::Reading read(std::string_view rest, unsigned char) {
+  using Kind = code_forms::Reading::Kind;
+  if (rest[0] != '@') return {Kind::text};
+  if (rest.size() < 4) {
+    return {rest.size() == 1 || rest[1] == 'X' ? Kind::more_needed : Kind::text};
+  }
+  if (const auto attribute = attribute_code_at(rest)) return {Kind::code, 4, attribute};
+  return {Kind::text};
+}
+
+}  // namespace
+
+std::optional<unsigned char> attribute_code_at(std::string_view text) {
+  if (text.size() < 4 || text[0] != '@' || text[1] != 'X') return std::nullopt;
+  const auto background = upper_hex_digit(text[2]);
+  const auto foreground = upper_hex_digit(text[3]);
+  if (!background || !foreground) return std::nullopt;
+  return static_cast<unsigned char>(*background * 16 + *foreground);
+}
+
+std::optional<std::string> at_x_code_warning(std::string_view text, HighBytes high_bytes) {
+  for (auto code = text.find("@X"); code != std::string_view::npos;
+       code = text.find("@X", code + 2)) {
+    if (attribute_code_at(text.substr(code))) continue;
+    return "colour code " + quoted(text.substr(code, 4), high_bytes) + " at column " +
+           code_forms::text_column(code) +
+           " is not @X and two upper-case hexadecimal digits: the BBS shows it as text";
+  }
+  return std::nullopt;
+}
+
+// The lines are laid out in these codes, so the writer writes their text as it
+// stands, and the check of an "@X" that is no code is every form's.
+const code_forms::FormRules code_forms::at_x_rules = {
+    .append_code = append_code,
+    .read = read,
+};
+
+}  // namespace anscbbs

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bulletin/code_forms.h"
+#include "support/bulletin_helpers.h"
+
+namespace anscbbs {
+namespace {
+
+using testing::code_piece;
+using testing::CodePiece;
+using testing::read_colour_codes;
+using testing::shown_text;
+using testing::ShownText;
+using testing::text_piece;
+
+// What the "@X" reader shows of the same text with the attribute's code.
+std::vector<ShownText> as_at_x(unsigned char attribute, std::string_view text) {
+  std::string code;
+  append_attribute_code(CodeForm::at_x, attribute, code);
+  return shown_text(CodeForm::at_x, code + std::string(text));
+}
+
+TEST(CodeReaders, EveryFormsCodeForEveryAttributeShowsAsItsAtXCode) {
+  for (const CodeForm form : {CodeForm::ansi, CodeForm::pipe, CodeForm::ctrl_a}) {
+    for (int attribute = 0; attribute < 256; ++attribute) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(form)) + " " + std::to_string(attribute));
+      const auto before = static_cast<unsigned char>(255 - attribute);
+      const auto after = static_cast<unsigned char>(attribute);
+      std::string text;
+      // After another attribute, so that nothing of it may carry over.
+      append_attribute_code(form, before, text);
+      text += "a";
+      append_attribute_code(form, after, text);
+      text += "x";
+      std::vector<ShownText> expected = as_at_x(before, "a");
+      const std::vector<ShownText> then = as_at_x(after, "x");
+      expected.insert(expected.end(), then.begin(), then.end());
+      ASSERT_EQ(expected, (std::vector<ShownText>{{before, "a"}, {after, "x"}}));
+      EXPECT_EQ(shown_text(form, text), expected);
+      for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        EXPECT_EQ(shown_text(form, text, cut), expected) << "cut at " << cut;
+      }
+    }
+  }
+}
+
+TEST(CodeReaders, EachFormsOwnCodes) {
+  struct Case {
+    CodeForm form;
+    std::string text;
+    std::string same_as;        // the at-x text that shows the same
+    bool as_it_stands = false;  // shown as the text is, codes of other forms and all
+  };
+  const Case cases[] = {
+      // SGR parameters one by one, and the ones that take back bold and blink.
+      {CodeForm::ansi, "\x1b[1m\x1b[33mx", "@X0Ex"},
+      {CodeForm::ansi, "\x1b[44;37;1;5mx\x1b[22;25my", "@X9Fx@X17y"},
+      {CodeForm::ansi, "\x1b[0;1;33;40mx\x1b[mx\x1b[39;49mx", "@X0Ex@X07x@X07x"},
+      {CodeForm::ansi, "\x1b[2Jx\x1b[1;1Hy\x1b[?25lz", "xyz"},
+      {CodeForm::ansi,
+       "\x1b"
+       "x \x1b[",
+       "\x1b"
+       "x \x1b["},
+      {CodeForm::ansi, "@X0E", "@X0E", true},
+      // Pipe codes past 31, and a bar before anything else, are text.
+      {CodeForm::pipe, "|14x|17y|24z", "@X0Ex@X1Ey@X8Ez"},
+      {CodeForm::pipe, "|32 |7 |a |", "|32 |7 |a |"},
+      {CodeForm::pipe, "|01x\r\n|20y", "@X01x\r\n@X41y"},
+      // Ctrl-A letters in either case; H, I and a background keep the rest.
+      {CodeForm::ctrl_a,
+       "\x01ya\x01hb\x01"
+       "4c\x01id\x01ne",
+       "@X06a@X0Eb@X1Ec@X9Ed@X07e"},
+      {CodeForm::ctrl_a,
+       "\x01"
+       "A \x01Z\x01P!",
+       "\x01 !"},
+      {CodeForm::ctrl_a, "x\x01", "x\x01"},
+      {CodeForm::none,
+       "@X0E|07\x01"
+       "N\x1b[0m",
+       "@X0E|07\x01"
+       "N\x1b[0m",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::vector<ShownText> expected = c.as_it_stands
+                                                ? std::vector<ShownText>{{std::nullopt, c.same_as}}
+                                                : shown_text(CodeForm::at_x, c.same_as);
+    for (std::size_t cut = 0; cut <= c.text.size(); ++cut) {
+      EXPECT_EQ(shown_text(c.form, c.text, cut), expected) << "cut at " << cut;
+    }
+  }
+}
+
+TEST(CodeReaders, WhatIsAnAtXCode) {
+  // Only "@X" and two upper-case hexadecimal digits; anything else is text,
+  // as the BBS shows it, and a code begun at the end is text too.
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<CodePiece> read;
+  };
+  const Case cases[] = {
+      {"lower-case x", "@x0E!", {text_piece("@x0E!")}},
+      {"lower-case hex digit", "@X0e!", {text_piece("@X0e!")}},
+      {"not hex", "@Xg1!", {text_piece("@Xg1!")}},
+      {"one digit then text", "@X1 ok", {text_piece("@X1 ok")}},
+      {"one digit at the end", "@X1", {text_piece("@X1")}},
+      {"trailing @X", "end @X", {text_piece("end @X")}},
+      {"lone @", "a@b", {text_piece("a@b")}},
+      {"bad code then good", "@X@X0Bz", {text_piece("@X"), code_piece(0x0B), text_piece("z")}},
+      {"adjacent codes", "@X0E@X04-", {code_piece(0x0E), code_piece(0x04), text_piece("-")}},
+      {"code before a line end", "@X0E\r\nx", {code_piece(0x0E), text_piece("\r\nx")}},
+      {"code with nothing after", "text@X0E", {text_piece("text"), code_piece(0x0E)}},
+      {"every digit", "@X09@XA0@XFF", {code_piece(0x09), code_piece(0xA0), code_piece(0xFF)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t cut = 0; cut <= c.text.size(); ++cut) {
+      EXPECT_EQ(read_colour_codes(CodeForm::at_x, c.text, cut), c.read) << "cut at " << cut;
+    }
+  }
+}
+
+TEST(CodeReaders, CodesThatSetNoAttributeAndTheCtrlAByte) {
+  // Read as codes, so that the bytes around them are not taken for a CR LF.
+  EXPECT_EQ(read_colour_codes(CodeForm::ansi, "\r\x1b[2J\n"),
+            (std::vector<CodePiece>{text_piece("\r"), code_piece(std::nullopt), text_piece("\n")}));
+  EXPECT_EQ(read_colour_codes(CodeForm::ctrl_a, "\r\x01Z\n"),
+            (std::vector<CodePiece>{text_piece("\r"), code_piece(std::nullopt), text_piece("\n")}));
+  // Ctrl-A A is the Ctrl-A byte, as text.
+  EXPECT_EQ(read_colour_codes(CodeForm::ctrl_a,
+                              "a\x01"
+                              "Ab"),
+            (std::vector<CodePiece>{text_piece("a\x01"
+                                               "b")}));
+}
+
+}  // namespace
+}  // namespace anscbbs
