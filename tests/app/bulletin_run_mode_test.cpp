@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "support/bulletin_replacements.h"
 #include "support/fake_terminal.h"
 #include "support/memory_file_system.h"
 
@@ -115,29 +116,11 @@ TEST_F(BulletinRunWork, FailuresBeforeThePassesAreThrownWithNothingShown) {
 }
 
 TEST_F(BulletinRunWork, ABulletinReplacedOrRemovedDuringTheRunShowsNothingAndIsAFailure) {
-  struct Case {
-    const char* label;
-    Call at;
-    const char* name;
-    std::size_t skip;                      // such calls passed over first
-    std::optional<std::string> put_there;  // nothing: the name removed
-  };
-  const Case cases[] = {
-      {"renamed over while the month file opens", Call::open_for_reading, "Mar.dat", 0, "foreign"},
-      {"renamed over between the passes", Call::open_for_reading, "local.dat", 0, "foreign"},
-      {"removed between the passes", Call::open_for_reading, "local.dat", 0, std::nullopt},
-      {"renamed over as the trailer is written", Call::write, "today.txt", 3, "foreign"},
-  };
-  for (const Case& c : cases) {
+  for (const testing::BulletinReplacement& c : testing::bulletin_replacements()) {
     SCOPED_TRACE(c.label);
     fs = MemoryFileSystem{};
     fs.files = occasion_files();
-    std::size_t seen = 0;
-    fs.on_call = [&](const MemoryFileSystem::Record& call) {
-      if (call.call == c.at && call.name == c.name && seen++ == c.skip) {
-        fs.replace("today.txt", c.put_there);
-      }
-    };
+    testing::replace_during_the_run(fs, c, "today.txt");
     console = FakeConsole{};
     const WorkResult result = run();
     EXPECT_EQ(result.status, ExitStatus::failure);

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "support/bulletin_replacements.h"
 #include "support/memory_file_system.h"
 
 namespace anscbbs {
@@ -205,29 +206,11 @@ TEST_F(BulletinRun, TheBulletinIsOpenedOnceAndEveryStepWritesThroughThatHandle) 
 // run writes it: the run's bytes go on to the file it took and nowhere else,
 // and the run does not end as if the bulletin could be read.
 TEST_F(BulletinRun, ABulletinReplacedOrRemovedDuringTheRunIsLostNotWrittenIntoTheNewFile) {
-  struct Case {
-    const char* label;
-    Call at;
-    const char* name;
-    std::size_t skip;                      // such calls passed over first
-    std::optional<std::string> put_there;  // nothing: the name removed
-  };
-  const Case cases[] = {
-      {"renamed over while the month file opens", Call::open_for_reading, "Mar.dat", 0, "foreign"},
-      {"renamed over between the passes", Call::open_for_reading, "local.dat", 0, "foreign"},
-      {"removed between the passes", Call::open_for_reading, "local.dat", 0, std::nullopt},
-      {"renamed over as the trailer is written", Call::write, "today.txt", 3, "foreign"},
-  };
-  for (const Case& c : cases) {
+  for (const testing::BulletinReplacement& c : testing::bulletin_replacements()) {
     SCOPED_TRACE(c.label);
     fs = MemoryFileSystem{};
     fs.files = occasion_files();
-    std::size_t seen = 0;
-    fs.on_call = [&](const MemoryFileSystem::Record& call) {
-      if (call.call == c.at && call.name == c.name && seen++ == c.skip) {
-        fs.replace("today.txt", c.put_there);
-      }
-    };
+    testing::replace_during_the_run(fs, c, "today.txt");
     EXPECT_EQ(run().ending, BulletinRunOutcome::Ending::lost);
     if (c.put_there) {
       EXPECT_EQ(fs.files["today.txt"], *c.put_there) << "the new file is left alone";
