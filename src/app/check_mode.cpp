@@ -70,7 +70,11 @@ std::string summary(const Tally& tally) {
   std::string line = counted(tally.files, "file", "files") + " checked";
   if (tally.unreadable > 0)
     line += ", " + counted(tally.unreadable, "file", "files") + " unreadable";
-  if (tally.errors == 0 && tally.warnings == 0) return line + ": no problems";
+  if (tally.errors == 0 && tally.warnings == 0) {
+    // A file that could not be read may hold any problem.
+    if (tally.unreadable == 0) return line + ": no problems";
+    return tally.files == 0 ? line : line + ": no problems in the files read";
+  }
   return line + ": " + counted(tally.errors, "error", "errors") + ", " +
          counted(tally.warnings, "warning", "warnings");
 }

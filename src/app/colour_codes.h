@@ -5,20 +5,27 @@
 #include <string_view>
 
 #include "bulletin/code_forms.h"
+#include "platform/text/character_set.h"
 
 namespace anscbbs {
 
 enum class Colours { shown, left_out };
 
-// The text as the BBS shows it to its callers, fed block by block: each
-// colour code that the form's reader (CodeReader) reads becomes an ECMA-48
-// colour change when colours are shown and vanishes when they are left out;
-// CR LF becomes "\n". The output of a whole text is the same however it is
+// The text as the BBS shows it to its callers, fed block by block, written
+// for a terminal of the given character set: each colour code that the
+// form's reader (CodeReader) reads becomes an ECMA-48 colour change when
+// colours are shown and vanishes when they are left out; CR LF becomes "\n".
+// Of the text's control bytes only CR, LF and Tab reach the terminal; every
+// other one (ESC among them) is shown as the character the PC draws for it
+// in UTF-8 and left out in any other character set
+// (append_control_byte_as_text), so that the colour changes are the only
+// sequences written. The output of a whole text is the same however it is
 // cut.
 class ColourCodeRenderer {
  public:
-  explicit ColourCodeRenderer(Colours colours, CodeForm form = CodeForm::at_x)
-      : screen_(colours), reader_(form) {}
+  explicit ColourCodeRenderer(Colours colours, CodeForm form = CodeForm::at_x,
+                              CharacterSet characters = CharacterSet::bytes)
+      : screen_(colours, characters), reader_(form) {}
   // Appends to out what the block shows; the start of a code (at most
   // CodeReader::longest_escape_sequence bytes) or of a CR LF waits for the
   // next block.
@@ -31,12 +38,14 @@ class ColourCodeRenderer {
   // What the reader's pieces show on the terminal.
   class Screen : public CodeReader::Sink {
    public:
-    explicit Screen(Colours colours) : colours_(colours) {}
+    Screen(Colours colours, CharacterSet characters) : colours_(colours), characters_(characters) {}
     void text(std::string_view bytes) override;
     void code(std::optional<unsigned char> attribute) override;
     // A CR held back for the LF that may follow it shown as the text it is.
     void show_held_cr();
     void finish();
+    // Writes the text held for the terminal's character set to out.
+    void flush();
 
     std::string* out = nullptr;
 
@@ -45,6 +54,8 @@ class ColourCodeRenderer {
     void end_line();
 
     Colours colours_;
+    CharacterSet characters_;
+    std::string text_;  // CP437 text not yet written to out
     // The colour in force, whether the terminal shows it yet, and whether the
     // terminal shows any colour of ours. A line end drops the colour on the
     // terminal, so that a scrolled-in line or the shell prompt is not

@@ -24,7 +24,7 @@ inline constexpr std::string_view help_text =
     "                       or +N or -N days from today\n"
     "  --show FILE          show FILE with its colour codes (@X, or those of\n"
     "                       --codes) as colours, and write nothing (also\n"
-    "                       --show=FILE)\n"
+    "                       --show=FILE); other options may come before FILE\n"
     "  --check [FILE...]    check the occasion files named, or else the month files\n"
     "                       and local.dat of the folder, and write nothing\n"
     "  --codes=FORM         the colour codes the bulletin is written in, --show\n"

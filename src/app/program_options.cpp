@@ -74,6 +74,7 @@ BulletinForm bulletin_form(const ProgramOptions& options) {
 ProgramOptions parse_program_options(std::span<const std::string_view> arguments, Date today) {
   ProgramOptions options;
   Words words(arguments);
+  bool show_named_after = false;
   while (words.more() && is_option(words.peek())) {
     const std::string_view word = words.take();
     if (word == "--") break;
@@ -87,9 +88,14 @@ ProgramOptions parse_program_options(std::span<const std::string_view> arguments
       refuse_value(word, "--check");
       options.check.emplace();
     } else if (is_long(word, "--show")) {
-      const std::string_view file = words.value_of(word, "--show", "a file name");
-      if (file.empty()) throw OptionError("option '--show' needs a file name");
-      options.show = std::string(file);
+      // --show=FILE names it in its word; --show alone takes the first word
+      // after the options, as --check does.
+      if (word == "--show") {
+        show_named_after = true;
+      } else {
+        options.show = std::string(words.value_of(word, "--show", "a file name"));
+        if (options.show->empty()) throw OptionError("option '--show' needs a file name");
+      }
     } else if (is_long(word, "--date")) {
       const std::string_view value = words.value_of(word, "--date", "a date");
       options.date = parse_date_argument(value, today);
@@ -122,7 +128,14 @@ ProgramOptions parse_program_options(std::span<const std::string_view> arguments
     }
   }
 
-  const std::span<const std::string_view> rest = words.rest();
+  std::span<const std::string_view> rest = words.rest();
+  if (show_named_after) {
+    if (rest.empty() || rest.front().empty()) {
+      throw OptionError("option '--show' needs a file name");
+    }
+    options.show = std::string(rest.front());
+    rest = rest.subspan(1);
+  }
   if (options.show && options.check) {
     throw OptionError("options '--show' and '--check' do not go together");
   }

@@ -37,7 +37,8 @@ BulletinForm bulletin_form(const ProgramOptions& options);
 
 // Every word that begins with "-" (but "-" alone) is an option, as long as
 // no other word has come; "--" ends the options, and whatever follows it is
-// one of the other words. An option's value is the rest of its word after
+// one of the other words: --check's files, --show's file (but with
+// --show=FILE). An option's value is the rest of its word after
 // "=" (-CDIR for -C) or else the next word, whatever it holds. A relative
 // --date ("tomorrow", "+3") counts from today. Throws OptionError.
 ProgramOptions parse_program_options(std::span<const std::string_view> arguments, Date today);

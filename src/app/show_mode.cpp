@@ -8,7 +8,6 @@
 #include "platform/terminal/colours_on_signal.h"
 #include "platform/text/character_set.h"
 #include "platform/text/quoting.h"
-#include "platform/text/terminal_text.h"
 #include "platform/text/utf8_reader.h"
 
 namespace anscbbs {
@@ -18,18 +17,12 @@ void show_file(const std::string& path, TerminalAbilities abilities, FileReader&
   // Block by block, so that any size (or /dev/zero) takes the same memory.
   const Colours colours = abilities.colour ? Colours::shown : Colours::left_out;
   const ColoursResetOnSignal guard(colours == Colours::shown);
-  ColourCodeRenderer renderer(colours, form.codes);
+  ColourCodeRenderer renderer(colours, form.codes, locale_character_set());
   const bool utf8 = form.encoding == TextEncoding::utf8;
   Utf8ToCp437 decoder;
   std::string decoded;  // a block of a UTF-8 file, in CP437
-  std::string shown;
-  std::string written;  // shown, in the terminal's character set
-  const CharacterSet characters = locale_character_set();
-  const auto write_shown = [&] {
-    written.clear();
-    append_terminal_text(shown, characters, written);
-    write(written);
-  };
+  std::string shown;    // in the terminal's character set
+  const auto write_shown = [&] { write(shown); };
   const auto write_or_fail = [&] {
     try {
       write_shown();

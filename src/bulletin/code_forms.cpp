@@ -67,10 +67,11 @@ void CodeReader::feed(std::string_view block, Sink& sink) {
 }
 
 void CodeReader::finish(Sink& sink) {
-  // What was held is text: a code it might have begun never came.
+  // What was held is text, unless the form leaves out a code cut off there.
   const std::string held = std::move(held_);
   held_.clear();
   read(held, true, sink);
+  open_sequence_ = 0;
 }
 
 std::size_t CodeReader::read(std::string_view text, bool at_end, Sink& sink) {
@@ -82,9 +83,15 @@ std::size_t CodeReader::read(std::string_view text, bool at_end, Sink& sink) {
     if (i != text_start) sink.text(text.substr(text_start, i - text_start));
   };
   while (i < text.size()) {
+    if (open_sequence_ != 0) {
+      // Left out as it comes, so that a sequence without an end takes no memory.
+      i += rules.rest_of_sequence(text.substr(i), open_sequence_);
+      text_start = i;
+      continue;
+    }
     const code_forms::Reading reading = rules.read(text.substr(i), attribute_);
     if (reading.kind == Kind::more_needed && !at_end) break;
-    if (reading.kind != Kind::code) {
+    if (reading.kind == Kind::text || (reading.kind == Kind::more_needed && reading.length == 0)) {
       ++i;
       continue;
     }
@@ -97,6 +104,7 @@ std::size_t CodeReader::read(std::string_view text, bool at_end, Sink& sink) {
     }
     i += reading.length;
     text_start = i;
+    open_sequence_ = reading.open_sequence;
   }
   hand_on_text();
   return i;

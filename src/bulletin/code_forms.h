@@ -78,7 +78,12 @@ std::optional<std::string> unwritable_text_warning(CodeForm form, std::string_vi
 //   at-x    "@X" and two upper-case hexadecimal digits (background, foreground)
 //   ansi    SGR sequences ESC [ ... m: 0, 1 bold (bright foreground), 5 blink
 //           (bright background), 22, 25, 30-37, 39, 40-47, 49; every other
-//           control sequence ESC [ ... is read and shows nothing
+//           sequence is read whole and shows nothing, whatever its length and
+//           when the text ends first: ESC [ to its final byte (an SGR
+//           longer than longest_escape_sequence too), ESC and any
+//           intermediate bytes to a final byte, either to a line end or an
+//           ESC before that; ESC ] P X ^ _ and their string to BEL or ESC \;
+//           an ESC that begins none is text
 //   pipe    |00-|15 foreground, |16-|23 background, |24-|31 bright background
 //   ctrl-a  Ctrl-A and K R G Y B M C W (foreground, either case), H bright,
 //           0-7 background, I blink, N normal, A a Ctrl-A byte (as text); any
@@ -99,14 +104,17 @@ class CodeReader {
     virtual void code(std::optional<unsigned char> attribute) = 0;
   };
 
-  // Longer, an ESC [ is text: no SGR the writers use comes near.
+  // The longest code whose bytes are held for its meaning; an ANSI control
+  // sequence longer is left out unread: no SGR the writers use comes near.
   static constexpr std::size_t longest_escape_sequence = 64;
 
   explicit CodeReader(CodeForm form) : form_(form) {}
   // Hands on the pieces of the block; the start of a code (at most
-  // longest_escape_sequence bytes) at its end waits for the next block.
+  // longest_escape_sequence bytes) at its end waits for the next block, and
+  // a longer sequence that the form leaves out is dropped as it comes.
   void feed(std::string_view block, Sink& sink);
-  // The end of the text: the start of a code that never came is text.
+  // The end of the text: the start of a code that never came is text, but
+  // for an ANSI sequence, which is left out (a code that sets nothing).
   void finish(Sink& sink);
 
  private:
@@ -117,6 +125,7 @@ class CodeReader {
   CodeForm form_;
   unsigned char attribute_ = 0x07;  // in force, for the codes that change a part of it
   std::string held_;                // the start of a code at a block's end
+  int open_sequence_ = 0;           // the form's state in a code being left out, or 0
 };
 
 // Turns the bulletin's lines, written with "@X" codes in CP437, into the

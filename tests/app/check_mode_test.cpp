@@ -157,7 +157,15 @@ TEST(CheckMode, FolderFileThatIsThereButRefusedIsReported) {
   const CheckRun run = check(reader);
   EXPECT_EQ(run.outcome, CheckOutcome::unreadable_file);
   EXPECT_EQ(run.errors, "anscbbs: Jun.dat: Is a directory\n");
-  EXPECT_EQ(run.out, "12 files checked, 1 file unreadable: no problems\n");
+  // Not "no problems": the file not read may hold any.
+  EXPECT_EQ(run.out, "12 files checked, 1 file unreadable: no problems in the files read\n");
+}
+
+TEST(CheckMode, NoFileReadIsNoClaimOfNoProblems) {
+  MemoryFileReader reader;
+  const CheckRun run = check(reader, {"-x"});
+  EXPECT_EQ(run.outcome, CheckOutcome::unreadable_file);
+  EXPECT_EQ(run.out, "0 files checked, 1 file unreadable\n");
 }
 
 TEST(CheckMode, FolderFileMissingIsTheRunsStop) {

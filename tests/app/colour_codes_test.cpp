@@ -76,7 +76,7 @@ TEST(ColourCodes, RendersCodesLineEndsAndPlainText) {
       {"code before a line end", "@X0E\r\nx", std::string("\n").append(sgr(40, 93)) + "x" + reset,
        "\nx"},
       {"only the last of adjacent codes", "@X0E@X04-", sgr(40, 31) + "-" + reset, "-"},
-      {"bytes as they stand", "\x1a\xb0\t", "\x1a\xb0\t", "\x1a\xb0\t"},
+      {"bytes as they stand, but control bytes", "\x1a\xb0\t\x1b[2J\x07", "\xb0\t[2J", "\xb0\t[2J"},
       {"entry line", "@X0B Born @X0C1985:@X0B Uncle Tobiah!\r\n",
        sgr(40, 96) + " Born " + sgr(40, 91) + "1985:" + sgr(40, 96) + " Uncle Tobiah!" + reset +
            "\n",
@@ -125,7 +125,7 @@ TEST(ColourCodes, NoColourLeftOnAtALineEndOrAtTheEnd) {
   EXPECT_EQ(render_colour_codes(bulletin, Colours::left_out).find('\x1b'), std::string::npos);
 }
 
-TEST(ColourCodes, ACodeBegunAtTheEndIsTextAndItsLineEndStillEndsTheLine) {
+TEST(ColourCodes, ACodeBegunAtTheEndIsTextOrLeftOutAndItsLineEndStillEndsTheLine) {
   const auto render = [](CodeForm form, std::string_view text) {
     ColourCodeRenderer renderer(Colours::shown, form);
     std::string out;
@@ -137,7 +137,8 @@ TEST(ColourCodes, ACodeBegunAtTheEndIsTextAndItsLineEndStillEndsTheLine) {
   EXPECT_EQ(render(CodeForm::at_x, "@X0Bz@X\n"), light_cyan + "z@X" + reset + "\n");
   EXPECT_EQ(render(CodeForm::at_x, "@X0Bz@X0\r\n"), light_cyan + "z@X0" + reset + "\n");
   EXPECT_EQ(render(CodeForm::pipe, "|11z|1\r\n"), light_cyan + "z|1" + reset + "\n");
-  EXPECT_EQ(render(CodeForm::ansi, "\x1b[1;36mz\x1b[1\n"), light_cyan + "z\x1b[1" + reset + "\n");
+  // A control sequence is left out, cut off or not.
+  EXPECT_EQ(render(CodeForm::ansi, "\x1b[1;36mz\x1b[1\n"), light_cyan + "z" + reset + "\n");
 }
 
 TEST(ColourCodes, ACodeBetweenCrAndLfLeavesThemTwoBytes) {
@@ -159,16 +160,54 @@ TEST(ColourCodes, ACodeBetweenCrAndLfLeavesThemTwoBytes) {
       {CodeForm::ansi, "a\r\x1b[2J\nb", "a\r\nb"},
       {CodeForm::ctrl_a, "a\r\x01Z\nb", "a\r\nb"},
       {CodeForm::at_x, "a\r@X0E\nb", "a\r\nb"},
+      // The Ctrl-A byte between them, a control byte, is left out.
       {CodeForm::ctrl_a,
        "a\r\x01"
        "A\nb",
-       "a\r\x01\nb"},
+       "a\r\nb"},
       {CodeForm::at_x, "a\r\nb", "a\nb"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     for (std::size_t cut = 0; cut <= c.text.size(); ++cut) {
       EXPECT_EQ(render(c.form, c.text, cut), c.shown) << "cut at " << cut;
+    }
+  }
+}
+
+TEST(ColourCodes, TheFilesControlBytesAreTextInEveryForm) {
+  // Each control byte but Tab, CR and LF, ESC among them: in UTF-8 the
+  // character the PC draws for it, in a single-byte set nothing; the colour
+  // changes are the only sequences written.
+  const std::string pc_glyphs[32] = {
+      " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
+      "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼",
+  };
+  for (const CodeFormName& entry : code_form_names) {
+    for (int byte = 0; byte < 0x80; ++byte) {
+      const char c = static_cast<char>(byte);
+      if (byte >= 0x20 && byte < 0x7F) continue;
+      if (c == '\t' || c == '\r' || c == '\n') continue;
+      // The forms' own codes begin with Ctrl-A and ESC: an ESC alone and
+      // Ctrl-A A are the bytes as text.
+      std::string text = std::string("@X0Ex") + c + "y";
+      std::string written;
+      BulletinTranslator({entry.form}).append(text, written);
+      if (entry.form == CodeForm::ansi && c == '\x1b') written = "\x1b[0;1;33;40mx\x1b\x01y";
+      SCOPED_TRACE(std::string(entry.name) + " byte " + std::to_string(byte));
+      const std::string glyph = byte == 0x7F ? "⌂" : pc_glyphs[byte];
+      const auto render = [&](CharacterSet characters) {
+        ColourCodeRenderer renderer(Colours::shown, entry.form, characters);
+        std::string out;
+        for (const char piece : written) renderer.feed(std::string_view(&piece, 1), out);
+        renderer.finish(out);
+        return out;
+      };
+      const std::string yellow = entry.form == CodeForm::none ? "" : sgr(40, 93);
+      const std::string end = entry.form == CodeForm::none ? "" : reset;
+      const std::string shown_byte = entry.form == CodeForm::ansi && c == '\x1b' ? "←☺" : glyph;
+      EXPECT_EQ(render(CharacterSet::utf8), yellow + "x" + shown_byte + "y" + end);
+      EXPECT_EQ(render(CharacterSet::bytes), yellow + "xy" + end);
     }
   }
 }

@@ -59,11 +59,11 @@ TEST(CodeReaders, EachFormsOwnCodes) {
       {CodeForm::ansi, "\x1b[44;37;1;5mx\x1b[22;25my", "@X9Fx@X17y"},
       {CodeForm::ansi, "\x1b[0;1;33;40mx\x1b[mx\x1b[39;49mx", "@X0Ex@X07x@X07x"},
       {CodeForm::ansi, "\x1b[2Jx\x1b[1;1Hy\x1b[?25lz", "xyz"},
+      // ESC x is an escape sequence, and one cut off by the end is left out too.
       {CodeForm::ansi,
        "\x1b"
        "x \x1b[",
-       "\x1b"
-       "x \x1b["},
+       " "},
       {CodeForm::ansi, "@X0E", "@X0E", true},
       // Pipe codes past 31, and a bar before anything else, are text.
       {CodeForm::pipe, "|14x|17y|24z", "@X0Ex@X1Ey@X8Ez"},
@@ -95,6 +95,59 @@ TEST(CodeReaders, EachFormsOwnCodes) {
       EXPECT_EQ(shown_text(c.form, c.text, cut), expected) << "cut at " << cut;
     }
   }
+}
+
+TEST(CodeReaders, AnsiLeavesOutEverySequenceWhole) {
+  // Each between "a" and "b", fed in two blocks cut anywhere: nothing of it
+  // is text.
+  const std::string long_csi = std::string("\x1b[").append(70, '0').append("2J");
+  const std::string long_sgr = std::string("\x1b[").append(70, '0').append("1;33m");
+  struct Case {
+    const char* name;
+    std::string sequence;
+  };
+  const Case cases[] = {
+      {"OSC 52 to BEL", "\x1b]52;c;aGk=\x07"},
+      {"OSC 0 to ST", "\x1b]0;title\x1b\\"},
+      {"DCS", "\x1bP$q\"q\x1b\\"},
+      {"APC", "\x1b_payload\x1b\\"},
+      {"PM", "\x1b^private\x1b\\"},
+      {"SOS", "\x1bXstring\x1b\\"},
+      {"a string with line ends in it", "\x1b]0;x\r\ny\x1b\\"},
+      {"a string ended by a CSI", "\x1b]0;x\x1b[2J"},
+      {"a string ended by CAN", "\x1b]0;x\x18"},
+      {"a CSI of 74 bytes", long_csi},
+      {"an SGR over the held length", long_sgr},
+      {"DSR", "\x1b[6n"},
+      {"DSR with a NUL in it", std::string("\x1b[6\0n", 5)},
+      {"private CSI", "\x1b[?1049h"},
+      {"CSI with intermediate bytes", "\x1b[0 q"},
+      {"reset",
+       "\x1b"
+       "c"},
+      {"character set", "\x1b(B"},
+      {"ESC and intermediates", "\x1b# 8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = std::string("a").append(c.sequence).append("b");
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      EXPECT_EQ(shown_text(CodeForm::ansi, text, cut), shown_text(CodeForm::at_x, "ab"))
+          << "cut at " << cut;
+    }
+    // Never ended before the text ends, none of it is text either (but for
+    // an ESC alone, below).
+    if (c.sequence.size() == 2) continue;
+    const std::string cut_off = std::string("a").append(c.sequence, 0, c.sequence.size() - 1);
+    for (std::size_t cut = 0; cut <= cut_off.size(); ++cut) {
+      EXPECT_EQ(shown_text(CodeForm::ansi, cut_off, cut), shown_text(CodeForm::at_x, "a"))
+          << "cut off, cut at " << cut;
+    }
+  }
+  // An SGR still sets its colours, the line end after a cut-off sequence
+  // ends the line, and an ESC that begins no sequence is text.
+  EXPECT_EQ(shown_text(CodeForm::ansi, "\x1b[1;33mx\x1b[2\r\ny\x1b\x01z"),
+            shown_text(CodeForm::at_x, "@X0Ex\r\ny\x1b\x01z"));
 }
 
 TEST(CodeReaders, WhatIsAnAtXCode) {

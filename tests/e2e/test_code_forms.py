@@ -166,6 +166,56 @@ class CodeFormsTest(unittest.TestCase):
                         else:
                             self.assertEqual(got, reference, term.dump())
 
+    def test_show_hands_no_control_sequence_of_the_file_to_the_terminal(self):
+        # What a file could make a terminal do: set the clipboard or the
+        # title, take a DCS or APC string, clear the screen through a long
+        # CSI, or answer a status request into the shell's input.
+        hostile = (b"\x1b]52;c;aGk=\x07" b"\x1b]0;title\x1b\\" b"\x1bP$q\"q\x1b\\"
+                   b"\x1b_apc\x1b\\" b"\x1b[" + b"0" * 70 + b"2J" b"\x1b[6n" b"\x1b[6\x00n"
+                   b"\x1b" + bytes(range(1, 9)) + b"\x0b\x0c" + bytes(range(0x0e, 0x1b))
+                   + bytes(range(0x1c, 0x20)) + b"\x7f")
+        for form in FORMS:
+            code = CODE[form](0, 14).encode("latin-1")
+            for encoding in ENCODINGS:
+                data = code + b"x" + hostile + b"y\r\n" + code + b"z\x1b]52;c;never ended"
+                self.folder.write(f"{form}.{encoding}.txt", data)
+                args = [f"--codes={form}", f"--encoding={encoding}", "--show",
+                        f"{form}.{encoding}.txt"]
+                for locale in ["C.UTF-8", "C"]:
+                    with self.subTest(form=form, encoding=encoding, locale=locale, to="pipe"):
+                        result = screen.run_piped(args, self.folder.path, env={"LC_ALL": locale})
+                        self.assertEqual(result.returncode, 0, result.stderr)
+                        out = result.stdout
+                        self.assertIsNone(re.search(rb"[\x00-\x08\x0b-\x1f\x7f]", out), out)
+                        self.assertTrue(out.startswith(b"x"), out)
+                        glyphs = "←☺☻♥♦♣♠•◘♂♀♫☼►◄↕‼¶§▬↨↑↓→∟↔▲▼⌂y".encode()
+                        if form == "ansi":
+                            self.assertEqual(out, b"xy\nz" if locale == "C"
+                                             else b"x" + glyphs + b"\nz")
+                        elif locale == "C":
+                            # Left out: the text of the sequences stays.
+                            self.assertEqual(out, b"x" + re.sub(rb"[\x00-\x1f\x7f]", b"",
+                                                                hostile) + b"y\nz]52;c;never ended")
+                        else:
+                            # In the characters the PC draws for them.
+                            self.assertIn("x←]52;c;aGk=•←]0;title←\\".encode(), out)
+                            self.assertIn(glyphs[glyphs.index("♥".encode()):], out)
+                            self.assertTrue(out.endswith("y\nz←]52;c;never ended".encode()), out)
+                    with self.subTest(form=form, encoding=encoding, locale=locale, to="terminal"):
+                        term = screen.terminal(self, args, cwd=self.folder.path,
+                                               env={"LC_ALL": locale})
+                        self.assertEqual(term.wait_exit(), 0, term.dump())
+                        ours = re.sub(rb"\x1b\[[0-9;]*m", b"", term.raw)
+                        self.assertIsNone(re.search(rb"[\x00-\x08\x0b-\x0c\x0e-\x1f\x7f]", ours),
+                                          term.raw)
+                        self.assertTrue(term.row(1).startswith("x"), term.dump())
+                        if form != "none":
+                            self.assertEqual(term.colours(1, 1), ("brown", "black", True))
+                        if form == "ansi":
+                            self.assertEqual((term.row(1), term.row(2)),
+                                             ("xy" if locale == "C" else "x" + glyphs.decode(),
+                                              "z"))
+
     def test_check_warns_of_text_the_form_reads_as_a_code(self):
         screen.write_file(self.folder.path, "local.dat",
                           b"B0305     pay 50|50 now\r\nS0305     an \x1b[5m escape\r\n")

@@ -117,5 +117,31 @@ class DateWordsTest(unittest.TestCase):
                     self.assertTrue(lines[4].endswith(date_line(wanted)), lines[4])
 
 
+class ModeFileTest(unittest.TestCase):
+    """--show and --check alike: options may follow the mode up to its first
+    file, and a file named -x follows --."""
+
+    def test_options_follow_the_mode_up_to_its_file(self):
+        folder = screen.TempFolder(self)
+        folder.write("today.ans", b"\x1b[1;33mhi\x1b[0m\r\n")
+        folder.write("-x", b"@X0Edash\r\n")
+        cases = [
+            (["--show", "--codes=ansi", "today.ans"], b"hi\n"),
+            (["--codes=ansi", "--show", "today.ans"], b"hi\n"),
+            (["--show=today.ans", "--codes=ansi"], b"hi\n"),
+            (["--show", "--", "-x"], b"dash\n"),
+            (["--show=-x"], b"dash\n"),
+        ]
+        for args, shown in cases:
+            with self.subTest(args):
+                result = screen.run_piped(args, folder.path)
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (0, shown, b""))
+        result = screen.run_piped(["--show", "today.ans", "--codes=ansi"], folder.path)
+        self.assertEqual((result.returncode, result.stderr),
+                         (2, b"anscbbs: unexpected argument '--codes=ansi' after --show: it "
+                             b"shows one file and writes none\n" + TRY_LINE))
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -16,9 +16,14 @@ namespace anscbbs::code_forms {
 // What the bytes at the start of a text are to a form's reader.
 struct Reading {
   enum class Kind { text, code, more_needed } kind;
-  std::size_t length = 0;                                 // of a code
+  // Of a code; of a start that needs more bytes, how many of them the text's
+  // end leaves out (0: they are text).
+  std::size_t length = 0;
   std::optional<unsigned char> attribute = std::nullopt;  // the attribute a code sets
   bool ctrl_a_byte = false;                               // a code shown as a Ctrl-A byte
+  // A code that runs on past its length, whatever comes: the state, not 0,
+  // in which FormRules::rest_of_sequence reads (and leaves out) the rest.
+  int open_sequence = 0;
 };
 
 // For the forms whose check finds nothing.
@@ -39,6 +44,9 @@ struct FormRules {
   // The reader: what the bytes at the start of rest (never empty) are, with
   // the attribute in force.
   Reading (*read)(std::string_view rest, unsigned char attribute);
+  // The rest of a code that Reading::open_sequence left open: how many bytes
+  // at the start of text still belong to it, open set to 0 where it ends.
+  std::size_t (*rest_of_sequence)(std::string_view text, int& open) = nullptr;
   // The check: the warning for the first text of an occasion line's text
   // that the reader takes for a code and the writer cannot write as text.
   std::optional<std::string> (*unwritable_text)(std::string_view text,

@@ -15,6 +15,10 @@ void append_terminal_text(std::string_view text, CharacterSet characters, std::s
   out.append(text);
 }
 
+void append_control_byte_as_text(unsigned char byte, CharacterSet characters, std::string& out) {
+  if (characters == CharacterSet::utf8) out += cp437::control_glyph(byte);
+}
+
 std::string terminal_text(std::string_view text, CharacterSet characters) {
   std::string out;
   out.reserve(text.size());
