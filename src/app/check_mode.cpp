@@ -44,6 +44,14 @@ void check_file(const std::string& name, WhenMissing when_missing, const CheckSe
   // its callers see; any other keeps them quoted.
   OccasionFileCheck check(month_of_file(name), false, quoted_high_bytes(settings.characters),
                           settings.codes);
+  // Each problem goes out as it is found, so that a file of any size takes
+  // the same memory.
+  check.hand_problems_to([&](const OccasionProblem& problem) {
+    const bool warning = problem.severity == OccasionProblem::Severity::warning;
+    out << shown_name(name) << ':' << problem.line << ": " << (warning ? "warning: " : "")
+        << terminal_text(problem.message, settings.characters) << '\n';
+    ++(warning ? tally.warnings : tally.errors);
+  });
   try {
     files.read(name, [&](std::string_view block) { check.feed(block); });
   } catch (const FileReadError& error) {
@@ -58,12 +66,6 @@ void check_file(const std::string& name, WhenMissing when_missing, const CheckSe
   }
   check.finish();
   ++tally.files;
-  for (const OccasionProblem& problem : check.problems()) {
-    const bool warning = problem.severity == OccasionProblem::Severity::warning;
-    out << shown_name(name) << ':' << problem.line << ": " << (warning ? "warning: " : "")
-        << terminal_text(problem.message, settings.characters) << '\n';
-    ++(warning ? tally.warnings : tally.errors);
-  }
 }
 
 std::string summary(const Tally& tally) {
