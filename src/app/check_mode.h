@@ -33,8 +33,11 @@ CheckOutcome run_check_mode(std::span<const std::string> named_files, FileReader
                             std::ostream& out, std::ostream& errors,
                             const CheckSettings& settings = {});
 
-// --check [FILE...]: run_check_mode on the devices' files and streams; exit
-// status 0 with nothing to report, 1 for problems, 2 for an unreadable file.
+// --check [FILE...]: run_check_mode on the devices' files, its lines written
+// to standard output; exit status 0 with nothing to report, 1 for problems, 2
+// for an unreadable file. An output that cannot be written (a full disk, a
+// closed pipe) is "anscbbs: write error: REASON" on standard error and exit
+// status 1, whatever the check found.
 ExitStatus check_mode(const Invocation& invocation, Devices& devices);
 
 }  // namespace anscbbs
