@@ -21,8 +21,9 @@ enum class CheckOutcome { nothing_to_report, problems_reported, unreadable_file 
 // stop on it). Each problem is a line "FILE:LINE: message" ("FILE:LINE:
 // warning: message") on out, and a summary line ends them; a file that cannot
 // be read is a line "anscbbs: FILE: reason" on errors, and the other files
-// are still checked. With CharacterSet::utf8 the bytes 80h-FFh that the
-// messages quote are shown as their CP437 characters, otherwise as \xNN. The
+// are still checked. Each problem goes to out as it is found, so a file
+// whose reading fails part way has its problems up to there reported. With CharacterSet::utf8 the
+// bytes 80h-FFh that the messages quote are shown as their CP437 characters, otherwise as \xNN. The
 // text is checked for the bulletin's form of colour codes too
 // (OccasionFileCheck); the encoding changes nothing checked.
 struct CheckSettings {
