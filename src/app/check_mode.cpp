@@ -1,7 +1,10 @@
 #include "app/check_mode.h"
 
 #include <cstddef>
-#include <vector>
+#include <optional>
+#include <streambuf>
+#include <string_view>
+#include <system_error>
 
 #include "app/error_line.h"
 #include "bulletin/occasion_check.h"
@@ -44,6 +47,14 @@ void check_file(const std::string& name, WhenMissing when_missing, const CheckSe
   // its callers see; any other keeps them quoted.
   OccasionFileCheck check(month_of_file(name), false, quoted_high_bytes(settings.characters),
                           settings.codes);
+  // Each problem goes out as it is found, so that a file of any size takes
+  // the same memory.
+  check.hand_problems_to([&](const OccasionProblem& problem) {
+    const bool warning = problem.severity == OccasionProblem::Severity::warning;
+    out << shown_name(name) << ':' << problem.line << ": " << (warning ? "warning: " : "")
+        << terminal_text(problem.message, settings.characters) << '\n';
+    ++(warning ? tally.warnings : tally.errors);
+  });
   try {
     files.read(name, [&](std::string_view block) { check.feed(block); });
   } catch (const FileReadError& error) {
@@ -58,12 +69,6 @@ void check_file(const std::string& name, WhenMissing when_missing, const CheckSe
   }
   check.finish();
   ++tally.files;
-  for (const OccasionProblem& problem : check.problems()) {
-    const bool warning = problem.severity == OccasionProblem::Severity::warning;
-    out << shown_name(name) << ':' << problem.line << ": " << (warning ? "warning: " : "")
-        << terminal_text(problem.message, settings.characters) << '\n';
-    ++(warning ? tally.warnings : tally.errors);
-  }
 }
 
 std::string summary(const Tally& tally) {
@@ -78,6 +83,50 @@ std::string summary(const Tally& tally) {
   return line + ": " + counted(tally.errors, "error", "errors") + ", " +
          counted(tally.warnings, "warning", "warnings");
 }
+
+// Standard output as a stream, written through the devices in blocks. The
+// first write that fails is kept for the mode to tell, and nothing more is
+// written after it.
+class OutputBuffer final : public std::streambuf {
+ public:
+  explicit OutputBuffer(Devices& devices) : devices_(devices) {
+    setp(buffer_, buffer_ + sizeof buffer_);
+  }
+
+  // Writes out what is held; the failure of this or any earlier write, if any.
+  const std::optional<std::system_error>& finish() {
+    sync();
+    return failure_;
+  }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (sync() != 0) return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+
+  int sync() override {
+    const std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    setp(buffer_, buffer_ + sizeof buffer_);
+    if (failure_) return -1;
+    try {
+      devices_.write_output(pending);
+    } catch (const std::system_error& error) {
+      failure_ = error;
+      return -1;
+    }
+    return 0;
+  }
+
+ private:
+  Devices& devices_;
+  std::optional<std::system_error> failure_;
+  char buffer_[64 * 1024];
+};
 
 }  // namespace
 
@@ -104,9 +153,16 @@ CheckOutcome run_check_mode(std::span<const std::string> named_files, FileReader
 }
 
 ExitStatus check_mode(const Invocation& invocation, Devices& devices) {
-  switch (run_check_mode(*invocation.options.check, devices.file_reader(), devices.output(),
-                         devices.errors(),
-                         {locale_character_set(), bulletin_form(invocation.options).codes})) {
+  OutputBuffer output(devices);
+  std::ostream out(&output);
+  const CheckOutcome outcome =
+      run_check_mode(*invocation.options.check, devices.file_reader(), out, devices.errors(),
+                     {locale_character_set(), bulletin_form(invocation.options).codes});
+  if (const auto& failure = output.finish()) {
+    tell_error(devices.errors(), write_error_message(*failure));
+    return ExitStatus::failure;
+  }
+  switch (outcome) {
     case CheckOutcome::nothing_to_report:
       return ExitStatus::success;
     case CheckOutcome::problems_reported:

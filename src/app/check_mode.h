@@ -21,8 +21,9 @@ enum class CheckOutcome { nothing_to_report, problems_reported, unreadable_file 
 // stop on it). Each problem is a line "FILE:LINE: message" ("FILE:LINE:
 // warning: message") on out, and a summary line ends them; a file that cannot
 // be read is a line "anscbbs: FILE: reason" on errors, and the other files
-// are still checked. With CharacterSet::utf8 the bytes 80h-FFh that the
-// messages quote are shown as their CP437 characters, otherwise as \xNN. The
+// are still checked. Each problem goes to out as it is found, so a file
+// whose reading fails part way has its problems up to there reported. With CharacterSet::utf8 the
+// bytes 80h-FFh that the messages quote are shown as their CP437 characters, otherwise as \xNN. The
 // text is checked for the bulletin's form of colour codes too
 // (OccasionFileCheck); the encoding changes nothing checked.
 struct CheckSettings {
@@ -33,8 +34,11 @@ CheckOutcome run_check_mode(std::span<const std::string> named_files, FileReader
                             std::ostream& out, std::ostream& errors,
                             const CheckSettings& settings = {});
 
-// --check [FILE...]: run_check_mode on the devices' files and streams; exit
-// status 0 with nothing to report, 1 for problems, 2 for an unreadable file.
+// --check [FILE...]: run_check_mode on the devices' files, its lines written
+// to standard output; exit status 0 with nothing to report, 1 for problems, 2
+// for an unreadable file. An output that cannot be written (a full disk, a
+// closed pipe) is "anscbbs: write error: REASON" on standard error and exit
+// status 1, whatever the check found.
 ExitStatus check_mode(const Invocation& invocation, Devices& devices);
 
 }  // namespace anscbbs

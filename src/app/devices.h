@@ -37,7 +37,6 @@ class Devices {
   virtual FileReader& any_file_reader() = 0;
   // Writes all of the text to standard output; throws std::system_error.
   virtual void write_output(std::string_view text) = 0;
-  virtual std::ostream& output() = 0;
   virtual std::ostream& errors() = 0;
 };
 

@@ -31,8 +31,6 @@ Keyboard& SystemDevices::keyboard() {
 
 void SystemDevices::write_output(std::string_view text) { write_all(STDOUT_FILENO, text); }
 
-std::ostream& SystemDevices::output() { return standard_output(); }
-
 std::ostream& SystemDevices::errors() { return standard_error(); }
 
 }  // namespace anscbbs

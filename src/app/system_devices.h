@@ -22,7 +22,6 @@ class SystemDevices final : public Devices {
   FileReader& file_reader() override { return file_reader_; }
   FileReader& any_file_reader() override { return any_file_reader_; }
   void write_output(std::string_view text) override;
-  std::ostream& output() override;
   std::ostream& errors() override;
 
  private:

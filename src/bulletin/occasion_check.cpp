@@ -35,26 +35,6 @@ bool ends_at_line_start(std::string_view bytes, bool before) {
   return bytes[last] == '\r' || bytes[last] == '\n';
 }
 
-// The lines with something in them that the bytes after an end-of-file mark
-// hold, cut as a run would cut them were it to read on; a further mark
-// starts the count afresh.
-std::size_t count_hidden_lines(std::string_view rest) {
-  std::size_t count = 0;
-  const auto count_line = [&](std::string_view line) { count += line.empty() ? 0u : 1u; };
-  for (;;) {
-    OccasionLineCutter cutter(unreported);
-    try {
-      if (cutter.feed(rest, count_line)) {
-        cutter.finish(count_line);
-        return count;
-      }
-    } catch (const Failure&) {
-      return count + 1;  // a line too long to cut is one more line at least
-    }
-    rest.remove_prefix(rest.find('\x1A') + 1);
-  }
-}
-
 }  // namespace
 
 std::optional<int> month_of_file(std::string_view path) {
@@ -71,7 +51,8 @@ OccasionFileCheck::OccasionFileCheck(std::optional<int> month_file_month, bool a
       high_bytes_(high_bytes),
       codes_(codes),
       cutter_(unreported),
-      seen_entry_(after_entries) {}
+      seen_entry_(after_entries),
+      hidden_cutter_(unreported) {}
 
 std::string OccasionFileCheck::shown(std::string_view bytes) const {
   return quoted(bytes, high_bytes_);
@@ -80,7 +61,7 @@ std::string OccasionFileCheck::shown(std::string_view bytes) const {
 void OccasionFileCheck::feed(std::string_view block) {
   if (cut_off_) return;
   if (mark_met_) {
-    hidden_.append(block);
+    count_hidden_lines(block);
     return;
   }
   try {
@@ -98,7 +79,24 @@ void OccasionFileCheck::feed(std::string_view block) {
   mark_met_ = true;
   const std::size_t mark = block.find('\x1A');
   mark_starts_line_ = ends_at_line_start(block.substr(0, mark), at_line_start_);
-  hidden_.assign(block.substr(mark + 1));
+  count_hidden_lines(block.substr(mark + 1));
+}
+
+void OccasionFileCheck::count_hidden_lines(std::string_view block) {
+  const auto count_line = [this](std::string_view line) {
+    hidden_lines_ += line.empty() ? 0u : 1u;
+  };
+  while (!hidden_counted_) {
+    try {
+      if (hidden_cutter_.feed(block, count_line)) return;
+    } catch (const Failure&) {
+      ++hidden_lines_;  // a line too long to cut is one more line at least
+      hidden_counted_ = true;
+      return;
+    }
+    hidden_cutter_ = OccasionLineCutter(unreported);
+    block.remove_prefix(block.find('\x1A') + 1);
+  }
 }
 
 void OccasionFileCheck::finish() {
@@ -111,7 +109,15 @@ void OccasionFileCheck::finish() {
 }
 
 void OccasionFileCheck::report_hidden_lines() {
-  const std::size_t hidden = count_hidden_lines(hidden_);
+  if (!hidden_counted_) {
+    try {
+      hidden_cutter_.finish(
+          [this](std::string_view line) { hidden_lines_ += line.empty() ? 0u : 1u; });
+    } catch (const Failure&) {
+      ++hidden_lines_;
+    }
+  }
+  const std::size_t hidden = hidden_lines_;
   if (hidden == 0) return;
   // The mark stands on the line it ends, or at the start of the next one.
   if (mark_starts_line_) ++line_number_;

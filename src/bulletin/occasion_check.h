@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bulletin/code_forms.h"
@@ -52,8 +54,13 @@ class OccasionFileCheck {
   // The physical end of the file.
   void finish();
 
-  // In line order; complete after finish().
+  // In line order; complete after finish(). Empty when they are handed on.
   const std::vector<OccasionProblem>& problems() const { return problems_; }
+  // Hands each problem to on_problem as it is found, in line order, instead
+  // of keeping it: the check of a file of any size takes the same memory.
+  void hand_problems_to(std::function<void(const OccasionProblem&)> on_problem) {
+    on_problem_ = std::move(on_problem);
+  }
 
  private:
   void check_line(std::string_view line);
@@ -68,8 +75,15 @@ class OccasionFileCheck {
     report(OccasionProblem::Severity::warning, std::move(message));
   }
   void report(OccasionProblem::Severity severity, std::string message) {
-    problems_.push_back({line_number_, severity, std::move(message)});
+    OccasionProblem problem{line_number_, severity, std::move(message)};
+    if (on_problem_) {
+      on_problem_(problem);
+    } else {
+      problems_.push_back(std::move(problem));
+    }
   }
+  // The bytes after the end-of-file mark, cut into lines as they come.
+  void count_hidden_lines(std::string_view block);
   void report_hidden_lines();
   // A line's bytes as a message quotes them.
   std::string shown(std::string_view bytes) const;
@@ -79,13 +93,19 @@ class OccasionFileCheck {
   CodeForm codes_;
   OccasionLineCutter cutter_;
   std::vector<OccasionProblem> problems_;
+  std::function<void(const OccasionProblem&)> on_problem_;
   std::size_t line_number_ = 0;  // of the line being checked
   bool seen_entry_ = false;      // a non-empty line came before
   bool cut_off_ = false;         // a line too long ended the checking
   bool mark_met_ = false;        // the end-of-file mark, and so the end of the run's reading
   bool mark_starts_line_ = false;
   bool at_line_start_ = true;  // the last byte fed, 00h aside, was a line end (or none came)
-  std::string hidden_;         // what follows the mark
+  // The lines with something in them that the bytes after the mark hold, cut
+  // as a run would cut them were it to read on; a further mark starts the
+  // cutting afresh, and a line too long to cut is the last one counted.
+  OccasionLineCutter hidden_cutter_;
+  std::size_t hidden_lines_ = 0;
+  bool hidden_counted_ = false;  // a line too long ended the count
 };
 
 }  // namespace anscbbs

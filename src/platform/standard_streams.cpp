@@ -51,8 +51,8 @@ class DescriptorBuffer final : public std::streambuf {
 
 // The buffer is made first and so goes last, writing what is left at exit.
 struct StandardStream {
-  StandardStream(int descriptor, bool unbuffered) : buffer(descriptor), stream(&buffer) {
-    if (unbuffered) stream.setf(std::ios::unitbuf);
+  explicit StandardStream(int descriptor) : buffer(descriptor), stream(&buffer) {
+    stream.setf(std::ios::unitbuf);
   }
   DescriptorBuffer buffer;
   std::ostream stream;
@@ -60,13 +60,8 @@ struct StandardStream {
 
 }  // namespace
 
-std::ostream& standard_output() {
-  static StandardStream output(STDOUT_FILENO, false);
-  return output.stream;
-}
-
 std::ostream& standard_error() {
-  static StandardStream error(STDERR_FILENO, true);
+  static StandardStream error(STDERR_FILENO);
   return error.stream;
 }
 

@@ -4,13 +4,11 @@
 
 namespace anscbbs {
 
-// Standard output and standard error as C++ streams straight over their
-// descriptors, each made at its first use: a run that writes to neither
-// does not start the stream library's standard
-// objects and their locale. Standard error goes out at each output
-// operation; standard output when its buffer fills, when flushed, and at
-// exit. Neither is to be mixed with std::cout or std::cerr.
-std::ostream& standard_output();
+// Standard error as a C++ stream straight over its descriptor, made at its
+// first use: a run that does not write to it does not start the stream library's
+// standard objects and their locale. It goes out at each output operation,
+// and is not to be mixed with std::cerr. (Standard output is written through
+// Devices::write_output, whose failures are thrown.)
 std::ostream& standard_error();
 
 }  // namespace anscbbs

@@ -25,7 +25,7 @@ class FakeDevices final : public Devices {
   std::map<std::string, std::string> readable;  // for --check
   bool output_fails = false;
   std::string written;  // by write_output
-  std::ostringstream out, err;
+  std::ostringstream err;
   testing::FakeConsole fake_console;
   testing::FakeKeyboard fake_keyboard;
   testing::MemoryFileSystem files;
@@ -49,7 +49,6 @@ class FakeDevices final : public Devices {
     if (output_fails) throw std::system_error(ENOSPC, std::generic_category());
     written += text;
   }
-  std::ostream& output() override { return out; }
   std::ostream& errors() override { return err; }
 
  private:
@@ -90,6 +89,29 @@ TEST(Program, OptionsAndFoldersEndBeforeAnyModeWithStatus2) {
   EXPECT_EQ(no_folder.written, "");
 }
 
+TEST(Program, EveryModeOnStandardOutputTellsAFailedWriteWithStatus1) {
+  const struct {
+    const char* label;
+    std::vector<std::string_view> arguments;
+  } cases[] = {
+      {"help", {"--help"}},
+      {"version", {"--version"}},
+      {"show", {"--show", "x.dat"}},
+      {"check with nothing to report", {"--check", "x.dat"}},
+      {"check with problems", {"--check", "bad.dat"}},
+      {"check of a folder", {"--check"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    FakeDevices full_disk;
+    full_disk.readable = {{"x.dat", "B0101     a\r\n"}, {"bad.dat", "x\r\n"}};
+    full_disk.output_fails = true;
+    EXPECT_EQ(run(full_disk, c.arguments), ExitStatus::failure);
+    EXPECT_EQ(full_disk.err.str(), "anscbbs: write error: No space left on device\n");
+    EXPECT_EQ(full_disk.written, "");
+  }
+}
+
 TEST(Program, EachModeFromTheTableWithItsStatus) {
   FakeDevices version;
   EXPECT_EQ(run(version, {"--version"}), ExitStatus::success);
@@ -103,7 +125,7 @@ TEST(Program, EachModeFromTheTableWithItsStatus) {
   FakeDevices check;
   check.readable = {{"x.dat", "B0101     a\r\n"}};
   EXPECT_EQ(run(check, {"--check", "x.dat"}), ExitStatus::success);
-  EXPECT_EQ(check.out.str(), "1 file checked: no problems\n");
+  EXPECT_EQ(check.written, "1 file checked: no problems\n");
   EXPECT_EQ(run(check, {"--check", "gone.dat"}), ExitStatus::usage);
 
   FakeDevices usage;

@@ -34,6 +34,7 @@ using Step = FailureCause::Step;
 }
 
 constexpr std::string_view not_regular = "not a regular file";
+constexpr std::string_view line_end = "\r\n";
 constexpr std::string_view held_locked = "held locked by another run for too long";
 
 // Opens without waiting: a FIFO that nobody writes to, or a serial line,
@@ -194,6 +195,34 @@ bool line_end_arrives(int fd, off_t size) {
   return false;
 }
 
+// Takes the disk space for count bytes written at the file's writing
+// position, or at its end for a file opened to append, so that a full disk
+// refuses a line before any byte of it is written rather than cutting it.
+// The file's size stays as it is: a reader sees nothing of the space taken.
+// Throws std::system_error when the disk has no room for the bytes; a file
+// system without the call, or that refuses it for any other reason, is
+// written as it is, and its write meets what it meets.
+void reserve_space(int fd, std::size_t count, bool at_end) {
+  if (count == 0) return;
+  off_t at = -1;
+  if (at_end) {
+    struct stat info;
+    if (fstat(fd, &info) == 0) at = info.st_size;
+  } else {
+    at = lseek(fd, 0, SEEK_CUR);
+  }
+  if (at < 0) return;
+  // fallocate itself, not posix_fallocate: where the file system lacks it,
+  // the C library's stand-in writes zeros into the file.
+  int result = 0;
+  do {
+    result = fallocate(fd, FALLOC_FL_KEEP_SIZE, at, static_cast<off_t>(count));
+  } while (result != 0 && errno == EINTR);
+  if (result != 0 && (errno == ENOSPC || errno == EDQUOT)) {
+    throw std::system_error(errno, std::generic_category());
+  }
+}
+
 }  // namespace
 
 PosixFileSystem::~PosixFileSystem() = default;
@@ -342,7 +371,7 @@ void PosixFileSystem::write_appended(FileHandle file, WholeLineAppend& append,
   std::string with_line_end;
   if (append.needs_line_end) {
     // In the same write as the line, so that no reader sees the one without the other.
-    with_line_end = "\r\n" + std::string(bytes);
+    with_line_end = std::string(line_end) + std::string(bytes);
     bytes = with_line_end;
     append.needs_line_end = false;
   }
@@ -356,6 +385,18 @@ void PosixFileSystem::write_appended(FileHandle file, WholeLineAppend& append,
 
 void PosixFileSystem::write(FileHandle file, std::span<const char> bytes, Location where) {
   const std::string_view data(bytes.data(), bytes.size());
+  if (const auto append = appends_.find(file); append != appends_.end()) {
+    WholeLineAppend& line = append->second;
+    try {
+      // Without a lock the file is open to append, and each write goes to its end.
+      reserve_space(file, data.size() + (line.needs_line_end ? line_end.size() : 0), !line.locked);
+    } catch (const std::system_error& error) {
+      // The bytes refused put nothing into the file: only the line's earlier
+      // writes are to be taken back.
+      if (!line.written.empty()) undo_append(file);
+      fail_with_error(error.code().value(), where, name_of(file), Step::reading_or_writing);
+    }
+  }
   try {
     if (const auto append = appends_.find(file); append != appends_.end()) {
       write_appended(file, append->second, data);
