@@ -48,7 +48,7 @@ inline constexpr std::string_view help_text =
     "an occasion file or a file that --show or --check cannot open or read.\n"
     "\n"
     "NO_COLOR set and not empty: no colours. Manual: man anscbbs (package man-db)\n"
-    "Report bugs to: anscbbs@example.org\n";
+    "Report bugs to whoever distributed this copy, with what --version shows.\n";
 
 // The last line of an option error, after the message.
 inline constexpr std::string_view try_help_line = "Try 'anscbbs --help' for more information.\n";

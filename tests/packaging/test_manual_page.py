@@ -198,13 +198,21 @@ class ManualPageTest(unittest.TestCase):
                     self.assertIn(word.lower(), from_help)
 
     def test_one_place_to_report_a_fault(self):
-        # --help's last line names it; the page and the README name the same.
+        # --help's last line names it, the page and the README name the
+        # same, and none of them names an address that is no one's.
         last = self.help.splitlines()[-1]
-        address = re.fullmatch(r"Report bugs to: (\S+@\S+)", last)
-        self.assertIsNotNone(address, last)
-        self.assertIn(address.group(1), self.sections["REPORTING BUGS"])
+        self.assertEqual(last, "Report bugs to whoever distributed this copy, "
+                               "with what --version shows.")
         with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
-            self.assertIn(address.group(1), f.read())
+            readme = " ".join(f.read().split())
+        for name, text in (("the page", " ".join(self.sections["REPORTING BUGS"].split())),
+                           ("the README", readme)):
+            with self.subTest(name):
+                self.assertIn("Report bugs to whoever distributed this copy", text)
+                self.assertIn("anscbbs --version", text)
+        for name, text in (("--help", self.help), ("the page", self.page), ("the README", readme)):
+            with self.subTest(f"no made-up address in {name}"):
+                self.assertNotIn("example.org", text)
 
     def test_version_and_occasion_examples_as_the_program_shows_them(self):
         version = run([BINARY, "--version"]).stdout.decode().splitlines()[0]
