@@ -10,6 +10,7 @@ import re
 import shutil
 import subprocess
 import sys
+import threading
 import time
 import unittest
 
@@ -309,6 +310,49 @@ class LockedByAReader(HostileFolder):
                 self.assertTrue(result.stdout.endswith(b"Date has been added to LOCAL.DAT file.\n"))
                 self.assertEqual(self.folder.read("local.dat"), LOCAL + crlf("B1223     Bob"))
                 self.assertIsNone(reader.poll(), "the reader let its lock go")
+
+
+class BulletinIntoAFifo(HostileFolder):
+    """A FIFO put where the bulletin goes, with a bulletin far larger than
+    the pipe holds."""
+
+    def setUp(self):
+        super().setUp()
+        many = [f"S1223     local line {i} ".encode() + b"x" * 100 for i in range(12000)]
+        self.folder.write("local.dat", crlf(*many))
+        os.mkfifo(self.path("today.txt"))
+
+    def test_a_stalled_reader_ends_the_run_with_its_reason(self):
+        # Open for reading and never read: the pipe fills and stays full.
+        reader = os.open(self.path("today.txt"), os.O_RDONLY | os.O_NONBLOCK)
+        self.addCleanup(os.close, reader)
+        result = screen.run_piped([DECEMBER, "today.txt", "runbbs"], self.folder.path,
+                                  timeout=LOCK_WAIT_GUARD)
+        self.assertEqual(result.returncode, 1, result.stdout)
+        # Failing while it writes the entries, the run shows the report of
+        # the occasion file it was on.
+        self.assertEqual(result.stdout, b"Data file: local.dat missing.\n\nPress any key...\n")
+        self.assertEqual(result.stderr,
+                         b"anscbbs: today.txt: its reader has taken nothing for 10 seconds\n")
+
+    def test_a_reader_that_takes_the_bytes_slowly_gets_the_whole_bulletin(self):
+        expected = screen.run_piped([DECEMBER, "expected.txt", "runbbs"], self.folder.path)
+        self.assertEqual(expected.returncode, 0, expected.stderr)
+        received = bytearray()
+
+        def read_slowly():
+            with open(self.path("today.txt"), "rb", buffering=0) as fifo:
+                while chunk := fifo.read(16 * 1024):
+                    received.extend(chunk)
+                    time.sleep(0.002)
+
+        reader = threading.Thread(target=read_slowly)
+        reader.start()
+        result = screen.run_piped([DECEMBER, "today.txt", "runbbs"], self.folder.path,
+                                  timeout=LOCK_WAIT_GUARD)
+        reader.join(LOCK_WAIT_GUARD)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(bytes(received), self.folder.read("expected.txt"))
 
 
 @unittest.skipUnless(os.geteuid() == 0, "links planted for root need root")

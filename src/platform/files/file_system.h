@@ -54,7 +54,8 @@ class FileSystem {
   // readers' locks hold a run up no longer than a read takes. Opened for
   // writing, at its start; one descriptor from the lock to the close, since
   // the locks are record locks, which closing any other descriptor of the
-  // file would let go.
+  // file would let go. A FIFO or a device whose reader takes nothing for 10
+  // seconds fails the write that waits for it.
   virtual FileHandle take_exclusively(std::string_view path, Location where) = 0;
   // Empties a taken file before anything is written to it: from its first
   // write (or its close) on, it holds only what was written through the

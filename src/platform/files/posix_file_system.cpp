@@ -1,6 +1,7 @@
 #include "platform/files/posix_file_system.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +35,7 @@ using Step = FailureCause::Step;
 }
 
 constexpr std::string_view not_regular = "not a regular file";
+constexpr std::string_view stalled_reader = "its reader has taken nothing for 10 seconds";
 
 // The reason of a run that another program's write lock stopped: the
 // holder's process when the system tells it (it does not for a lock that
@@ -187,6 +189,35 @@ void lock_for_reading(int fd, std::chrono::milliseconds limit) {
   }
 }
 
+// The longest a FIFO's or a device's reader may take nothing of the bulletin.
+constexpr std::chrono::seconds stalled_reader_limit{10};
+
+// Writes all the bytes to a descriptor that does not wait; false when its
+// reader has taken nothing for stalled_reader_limit. Throws std::system_error.
+bool write_within_limit(int fd, std::string_view bytes) {
+  using Clock = std::chrono::steady_clock;
+  auto deadline = Clock::now() + stalled_reader_limit;
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(put));
+      deadline = Clock::now() + stalled_reader_limit;
+      continue;
+    }
+    if (put < 0 && errno == EINTR) continue;
+    if (put == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+      throw std::system_error(put < 0 ? errno : EIO, std::generic_category());
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd writable = {fd, POLLOUT, 0};
+    if (poll(&writable, 1, static_cast<int>(left)) < 0 && errno != EINTR) {
+      throw std::system_error(errno, std::generic_category());
+    }
+  }
+  return true;
+}
+
 // Where a whole line goes, from the file's bytes; fd is open for reading.
 WholeLinePlace::Place whole_line_place(int fd, off_t size, std::string_view path) {
   WholeLinePlace place;
@@ -296,6 +327,17 @@ FileHandle PosixFileSystem::take_exclusively(std::string_view path, Location whe
   if (const Locking locking = lock_for_writing(fd, lock_wait_limit);
       locking.locked == Locked::timed_out) {
     close_and_fail_because(fd, EACCES, held_locked(locking.holder), where, path);
+  }
+  struct stat info;
+  if (fstat(fd, &info) != 0) close_and_fail(fd, errno, where, path);
+  // A FIFO whose reader stalls, or a device that takes nothing, would hold
+  // the run for ever: its writes wait a bounded time.
+  if (!S_ISREG(info.st_mode)) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+      close_and_fail(fd, errno, where, path);
+    }
+    bounded_.insert(fd);
   }
   names_[fd] = std::string(path);
   return fd;
@@ -440,6 +482,10 @@ void PosixFileSystem::write(FileHandle file, std::span<const char> bytes, Locati
   try {
     if (const auto append = appends_.find(file); append != appends_.end()) {
       write_appended(file, append->second, data);
+    } else if (bounded_.contains(file)) {
+      if (!write_within_limit(file, data)) {
+        fail_because(ETIMEDOUT, stalled_reader, where, name_of(file), Step::reading_or_writing);
+      }
     } else {
       write_all(file, data);
     }
@@ -487,6 +533,7 @@ void PosixFileSystem::sync(FileHandle file, Location where) {
 
 void PosixFileSystem::close(FileHandle file, Location where) {
   appends_.erase(file);
+  bounded_.erase(file);
   try {
     cut_behind_writes(file, where);  // emptied, and nothing written since
   } catch (const Failure&) {
