@@ -3,16 +3,20 @@ a bulletin path that names an occasion file, a bulletin or local.dat held
 locked by someone else, links planted for a run as root, and the locks let
 go while a report waits for its key."""
 
+import contextlib
 import fcntl
 import os
 import re
 import shutil
 import subprocess
+import sys
+import threading
 import time
 import unittest
 
 import screen
 from screen import crlf
+from test_held_bulletin import HOLD_AT_OPEN, HeldRun
 
 DECEMBER = "--date=2026-12-23"  # a Wednesday
 MONTH = crlf("B12231970 Ann Example", "S1224     Christmas Eve")
@@ -24,6 +28,29 @@ NOBODY = 65534
 def general_report_line(text):
     return re.compile(re.escape(text.encode()) +
                       rb" in line No line number in module ANSCMAIN at address [0-9A-F]{4}:[0-9A-F]{4}")
+
+
+def held_line(name, holder):
+    """The line on standard error of a run that another program's write lock stopped."""
+    return f"anscbbs: {name}: held locked by process {holder} for too long\n".encode()
+
+
+# A program that only reads the file: it opens it for reading, locks it the
+# way it is told, says "held", and keeps the lock until its input ends.
+READER = """
+import fcntl, os, sys
+fd = os.open(sys.argv[1], os.O_RDONLY)
+how = sys.argv[2]
+if how == "flock shared":
+    fcntl.flock(fd, fcntl.LOCK_SH)
+elif how == "flock exclusive":
+    fcntl.flock(fd, fcntl.LOCK_EX)
+else:
+    fcntl.lockf(fd, fcntl.LOCK_SH)
+print("held", flush=True)
+sys.stdin.read()
+"""
+READER_LOCKS = ["flock shared", "flock exclusive", "record read lock"]
 
 
 class HostileFolder(unittest.TestCase):
@@ -41,10 +68,10 @@ class HostileFolder(unittest.TestCase):
                 if os.path.isfile(self.path(name))}
 
     def hold_locked(self, name):
-        """An exclusive lock on the file, as another run holding it would."""
+        """A write lock on the whole file, as another run holding it would."""
         fd = os.open(self.path(name), os.O_RDWR | os.O_CREAT)
         self.addCleanup(os.close, fd)
-        fcntl.flock(fd, fcntl.LOCK_EX)
+        fcntl.lockf(fd, fcntl.LOCK_EX)
 
 
 class BulletinPathNamingAnOccasionFile(HostileFolder):
@@ -193,6 +220,24 @@ class LockedByAnotherRun(HostileFolder):
         self.assertEqual(result.returncode, 1)
         self.assertRegex(result.stdout, general_report_line("Path/File access error"))
         self.assertEqual(self.folder.read("today.txt"), b"the other run's bulletin\r\n")
+        self.assertEqual(result.stderr, held_line("today.txt", os.getpid()))
+
+    @unittest.skipUnless(HOLD_AT_OPEN, "needs the preloaded library that holds a run at an open")
+    def test_a_run_stopped_by_another_run_says_another_program_holds_the_lock(self):
+        # The first run holds the bulletin as it opens the month file; its
+        # lock belongs to its open file, which names no process.
+        first = HeldRun(self, self.folder.path, [DECEMBER, "today.txt", "runbbs"], "Dec.dat")
+        self.assertTrue(first.at_hold())
+        result = screen.run_piped([DECEMBER, "today.txt", "runbbs"], self.folder.path,
+                                  timeout=LOCK_WAIT_GUARD)
+        self.assertEqual(result.returncode, 1)
+        self.assertRegex(result.stdout, general_report_line("Path/File access error"))
+        self.assertEqual(result.stderr,
+                         b"anscbbs: today.txt: held locked by another program for too long\n")
+        first.release()
+        status, out, err = first.finish()
+        self.assertEqual((status, out, err), (0, b"", b""))
+        self.assertTrue(self.folder.read("today.txt").endswith(b"RUNBBS\r\n"))
 
     def test_add_waits_for_local_dat_at_most_ten_seconds(self):
         self.hold_locked("local.dat")
@@ -202,6 +247,7 @@ class LockedByAnotherRun(HostileFolder):
         self.assertRegex(result.stdout, general_report_line("Permission denied"))
         self.assertNotIn(b"Date has been added", result.stdout)
         self.assertEqual(self.folder.read("local.dat"), LOCAL)
+        self.assertEqual(result.stderr, held_line("local.dat", os.getpid()))
 
     def test_the_data_file_report_lets_the_bulletin_go_before_its_wait(self):
         os.remove(self.path("Dec.dat"))
@@ -211,9 +257,102 @@ class LockedByAnotherRun(HostileFolder):
         fd = os.open(self.path("today.txt"), os.O_RDWR)
         self.addCleanup(os.close, fd)
         # Raises BlockingIOError while the waiting run still holds it.
-        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        fcntl.lockf(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
         term.send("x")
         self.assertEqual(term.wait_exit(), 1)
+
+
+class LockedByAReader(HostileFolder):
+    """An account that may only read the bulletin or local.dat locks it:
+    the runs that write them go on while it holds its lock."""
+
+    @contextlib.contextmanager
+    def held_by_reader(self, name, how):
+        """A program holding the file locked as a reader, as another account
+        when the tests run as root, until the block ends."""
+        os.chmod(self.folder.path, 0o755)
+        os.chmod(self.path(name), 0o644)
+        command = [sys.executable, "-c", READER, self.path(name), how]
+        if os.geteuid() == 0:
+            if not shutil.which("setpriv"):
+                self.skipTest("as root, needs setpriv to read as an unprivileged user")
+            command = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups",
+                       *command]
+        with subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE) as reader:
+            try:
+                self.assertEqual(reader.stdout.readline(), b"held\n")
+                yield reader
+            finally:
+                reader.stdin.close()
+                reader.wait(LOCK_WAIT_GUARD)
+
+    def test_a_readers_lock_on_the_bulletin_does_not_stop_the_run(self):
+        expected = screen.run_piped([DECEMBER, "expected.txt", "runbbs"], self.folder.path)
+        self.assertEqual(expected.returncode, 0, expected.stderr)
+        for how in READER_LOCKS:
+            self.folder.write("today.txt", b"yesterday's bulletin\r\n")
+            with self.subTest(lock=how), self.held_by_reader("today.txt", how) as reader:
+                result = screen.run_piped([DECEMBER, "today.txt", "runbbs"], self.folder.path,
+                                          timeout=LOCK_WAIT_GUARD)
+                self.assertEqual(result.returncode, 0, (result.stdout, result.stderr))
+                self.assertEqual(result.stderr, b"")
+                self.assertEqual(self.folder.read("today.txt"),
+                                 self.folder.read("expected.txt"))
+                self.assertIsNone(reader.poll(), "the reader let its lock go")
+
+    def test_a_readers_lock_on_local_dat_does_not_stop_add(self):
+        for how in READER_LOCKS:
+            self.folder.write("local.dat", LOCAL)
+            with self.subTest(lock=how), self.held_by_reader("local.dat", how) as reader:
+                result = screen.run_piped(["add"], self.folder.path, stdin=b"B1223     Bob\n",
+                                          timeout=LOCK_WAIT_GUARD)
+                self.assertEqual(result.returncode, 0, (result.stdout, result.stderr))
+                self.assertTrue(result.stdout.endswith(b"Date has been added to LOCAL.DAT file.\n"))
+                self.assertEqual(self.folder.read("local.dat"), LOCAL + crlf("B1223     Bob"))
+                self.assertIsNone(reader.poll(), "the reader let its lock go")
+
+
+class BulletinIntoAFifo(HostileFolder):
+    """A FIFO put where the bulletin goes, with a bulletin far larger than
+    the pipe holds."""
+
+    def setUp(self):
+        super().setUp()
+        many = [f"S1223     local line {i} ".encode() + b"x" * 100 for i in range(12000)]
+        self.folder.write("local.dat", crlf(*many))
+        os.mkfifo(self.path("today.txt"))
+
+    def test_a_stalled_reader_ends_the_run_with_its_reason(self):
+        # Open for reading and never read: the pipe fills and stays full.
+        reader = os.open(self.path("today.txt"), os.O_RDONLY | os.O_NONBLOCK)
+        self.addCleanup(os.close, reader)
+        result = screen.run_piped([DECEMBER, "today.txt", "runbbs"], self.folder.path,
+                                  timeout=LOCK_WAIT_GUARD)
+        self.assertEqual(result.returncode, 1, result.stdout)
+        # Failing while it writes the entries, the run shows the report of
+        # the occasion file it was on.
+        self.assertEqual(result.stdout, b"Data file: local.dat missing.\n\nPress any key...\n")
+        self.assertEqual(result.stderr,
+                         b"anscbbs: today.txt: its reader has taken nothing for 10 seconds\n")
+
+    def test_a_reader_that_takes_the_bytes_slowly_gets_the_whole_bulletin(self):
+        expected = screen.run_piped([DECEMBER, "expected.txt", "runbbs"], self.folder.path)
+        self.assertEqual(expected.returncode, 0, expected.stderr)
+        received = bytearray()
+
+        def read_slowly():
+            with open(self.path("today.txt"), "rb", buffering=0) as fifo:
+                while chunk := fifo.read(16 * 1024):
+                    received.extend(chunk)
+                    time.sleep(0.002)
+
+        reader = threading.Thread(target=read_slowly)
+        reader.start()
+        result = screen.run_piped([DECEMBER, "today.txt", "runbbs"], self.folder.path,
+                                  timeout=LOCK_WAIT_GUARD)
+        reader.join(LOCK_WAIT_GUARD)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(bytes(received), self.folder.read("expected.txt"))
 
 
 @unittest.skipUnless(os.geteuid() == 0, "links planted for root need root")

@@ -266,6 +266,24 @@ class NightlyTest(unittest.TestCase):
         self.assert_units_verify(units, ["anscbbs.service", "anscbbs.timer"])
         self.assert_sandboxed(units, "anscbbs.service")
 
+    @unittest.skipUnless(shutil.which("systemd-analyze"), "systemd-analyze is not installed")
+    def test_services_end_a_run_that_hangs(self):
+        # Longer than the program's own waits (10 s for a lock, as long for a
+        # FIFO's reader), so that only a run hung on something else is ended.
+        for name in ["anscbbs.service", "anscbbs@.service"]:
+            with self.subTest(unit=name):
+                service = unit_settings(read(name))["Service"]
+                self.assertIn("TimeoutStartSec", service)
+                result = subprocess.run(["systemd-analyze", "timespan",
+                                         service["TimeoutStartSec"]],
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                        timeout=60)
+                shown = result.stdout.decode()
+                self.assertEqual(result.returncode, 0, shown)
+                microseconds = int(re.search(r"\u03bcs: (\d+)", shown).group(1))
+                self.assertGreater(microseconds, 20 * 10**6)
+                self.assertLessEqual(microseconds, 10 * 60 * 10**6)
+
     def test_service_command(self):
         service = unit_settings(self.localised(read("anscbbs.service")))["Service"]
         self.assertEqual(service["Type"], "oneshot")

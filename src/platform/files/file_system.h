@@ -32,14 +32,16 @@ class FileSystem {
   // A regular file, by its bare name in the current directory.
   virtual FileHandle open_for_reading(std::string_view name, Location where) = 0;
   // For whole lines added to a text file, created when absent: only a
-  // regular file; held under an exclusive lock from finding the writing
+  // regular file; held under a write lock from finding the writing
   // position to the close; writing starts where reading the file stops
   // (WholeLinePlace), on a line of its own; a write or sync that fails puts
   // the file back as it was, so the file ends up with the whole new bytes or
   // none of them. The sync checks that the bytes are in the file where they
   // were written.
   //
-  // On a file system without locks, the bytes go to the file's end in one
+  // A write lock is a writer's: only readers' locks in the way (past the
+  // moment a read takes) leave the file to be used as without locks. On a
+  // file system without locks, the bytes go to the file's end in one
   // write that the system places there (O_APPEND), so that runs at the same
   // time cannot write over each other's lines; a place inside the file (over
   // a padding of 1Ah) is refused with PlaceNeedsLock, and a write or sync
@@ -47,11 +49,13 @@ class FileSystem {
   // another run's line.
   virtual AppendingFile open_for_appending(std::string_view path, Location where) = 0;
   // The file for this process alone, until the handle is closed: created when
-  // absent, not emptied, held under an exclusive lock that other runs wait
-  // for, at most lock_wait_limit, before they fail with "Path/File access error".
-  // Opened for writing, at its start; one descriptor from the lock to the
-  // close, since where locks are record locks closing any other descriptor
-  // of the file would let the lock go.
+  // absent, not emptied, held under a write lock that other runs wait for,
+  // at most lock_wait_limit, before they fail with "Path/File access error";
+  // readers' locks hold a run up no longer than a read takes. Opened for
+  // writing, at its start; one descriptor from the lock to the close, since
+  // the locks are record locks, which closing any other descriptor of the
+  // file would let go. A FIFO or a device whose reader takes nothing for 10
+  // seconds fails the write that waits for it.
   virtual FileHandle take_exclusively(std::string_view path, Location where) = 0;
   // Empties a taken file before anything is written to it: from its first
   // write (or its close) on, it holds only what was written through the

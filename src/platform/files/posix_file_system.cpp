@@ -1,12 +1,13 @@
 #include "platform/files/posix_file_system.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -35,7 +36,15 @@ using Step = FailureCause::Step;
 
 constexpr std::string_view not_regular = "not a regular file";
 constexpr std::string_view line_end = "\r\n";
-constexpr std::string_view held_locked = "held locked by another run for too long";
+constexpr std::string_view stalled_reader = "its reader has taken nothing for 10 seconds";
+
+// The reason of a run that another program's write lock stopped: the
+// holder's process when the system tells it (it does not for a lock that
+// belongs to an open file rather than a process).
+std::string held_locked(pid_t holder) {
+  if (holder > 0) return "held locked by process " + std::to_string(holder) + " for too long";
+  return "held locked by another program for too long";
+}
 
 // Opens without waiting: a FIFO that nobody writes to, or a serial line,
 // must not hang the run. Returns -1 with errno set when the system refuses;
@@ -89,24 +98,125 @@ bool write_fully_at(int fd, const char* bytes, std::size_t count, off_t at) {
   return true;
 }
 
-// A whole-lines append holds its exclusive lock only while it writes one
-// line; waiting for it keeps a half-written line from being read. A lock held
+// The locks are POSIX record locks on the whole file. Only a descriptor open
+// for writing can take a write lock, so a write lock is always a writer's: a
+// program that may only read the file can hold a read lock (or a flock, which
+// record locks do not see), and that must not keep the writers from writing.
+// A whole-lines append holds its write lock only while it writes one line;
+// waiting for it keeps a half-written line from being read. A lock held
 // longer than that by anything else is not worth a hung reader: read anyway.
 constexpr std::chrono::milliseconds shared_lock_wait_limit{1000};
 constexpr std::chrono::milliseconds lock_retry_interval{10};
 
-enum class Locked { yes, unsupported, timed_out };
+// unsupported: the file system has no locks (some network and FUSE ones);
+// beside_readers: only readers' locks stand in the way, for longer than a
+// run's read of a file takes. Either way the file is used without the lock
+// rather than refused.
+enum class Locked { yes, unsupported, beside_readers, timed_out };
 
-// flock with a bounded wait. A file system without locks (some network and
-// FUSE ones) is used without them rather than refused.
-Locked lock_within(int fd, int operation, std::chrono::milliseconds limit) {
+struct Locking {
+  Locked locked;
+  pid_t holder = 0;  // of the write lock that timed out; 0 when not told
+};
+
+struct flock whole_file(short type) {
+  struct flock range = {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;  // l_start and l_len 0: the whole file, however long
+  return range;
+}
+
+// The lock commands: those of locks that belong to the open file, so that
+// two of the program's open files conflict like two programs and no other
+// descriptor's close lets a lock go; the process's own where the kernel has
+// none of those (before Linux 3.15).
+struct LockCommands {
+  int set;
+  int get;
+};
+LockCommands& lock_commands() {
+  static LockCommands commands = {F_OFD_SETLK, F_OFD_GETLK};
+  return commands;
+}
+
+int set_record_lock(int fd, short type) {
+  struct flock range = whole_file(type);
+  LockCommands& commands = lock_commands();
+  const int result = fcntl(fd, commands.set, &range);
+  if (result == 0 || errno != EINVAL || commands.set == F_SETLK) return result;
+  commands = {F_SETLK, F_GETLK};
+  return set_record_lock(fd, type);
+}
+
+bool lock_conflicts(int error_number) { return error_number == EACCES || error_number == EAGAIN; }
+
+// Another write lock on the file, if any, and its process (-1 for a lock
+// that belongs to an open file): a read lock asked for conflicts with write
+// locks only.
+std::optional<pid_t> write_lock_holder(int fd) {
+  struct flock range = whole_file(F_RDLCK);
+  if (fcntl(fd, lock_commands().get, &range) != 0 || range.l_type == F_UNLCK) return std::nullopt;
+  return range.l_pid;
+}
+
+// A write lock with a bounded wait for other writers' locks; readers' locks
+// are waited for only as long as a run's read takes.
+Locking lock_for_writing(int fd, std::chrono::milliseconds limit) {
+  auto waited_for_readers = std::chrono::milliseconds{0};
+  pid_t holder = 0;
   for (auto waited = std::chrono::milliseconds{0};; waited += lock_retry_interval) {
-    if (flock(fd, operation | LOCK_NB) == 0) return Locked::yes;
+    if (set_record_lock(fd, F_WRLCK) == 0) return {Locked::yes};
     if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return Locked::unsupported;
-    if (waited >= limit) return Locked::timed_out;
+    if (!lock_conflicts(errno)) return {Locked::unsupported};
+    if (const std::optional<pid_t> writer = write_lock_holder(fd)) {
+      holder = *writer;
+    } else if (waited_for_readers >= shared_lock_wait_limit) {
+      return {Locked::beside_readers};
+    } else {
+      waited_for_readers += lock_retry_interval;
+    }
+    if (waited >= limit) return {Locked::timed_out, holder};
     std::this_thread::sleep_for(lock_retry_interval);
   }
+}
+
+// A read lock with a bounded wait; the file is read without it after that.
+void lock_for_reading(int fd, std::chrono::milliseconds limit) {
+  for (auto waited = std::chrono::milliseconds{0}; waited < limit; waited += lock_retry_interval) {
+    if (set_record_lock(fd, F_RDLCK) == 0) return;
+    if (errno == EINTR) continue;
+    if (!lock_conflicts(errno)) return;
+    std::this_thread::sleep_for(lock_retry_interval);
+  }
+}
+
+// The longest a FIFO's or a device's reader may take nothing of the bulletin.
+constexpr std::chrono::seconds stalled_reader_limit{10};
+
+// Writes all the bytes to a descriptor that does not wait; false when its
+// reader has taken nothing for stalled_reader_limit. Throws std::system_error.
+bool write_within_limit(int fd, std::string_view bytes) {
+  using Clock = std::chrono::steady_clock;
+  auto deadline = Clock::now() + stalled_reader_limit;
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(put));
+      deadline = Clock::now() + stalled_reader_limit;
+      continue;
+    }
+    if (put < 0 && errno == EINTR) continue;
+    if (put == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+      throw std::system_error(put < 0 ? errno : EIO, std::generic_category());
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd writable = {fd, POLLOUT, 0};
+    if (poll(&writable, 1, static_cast<int>(left)) < 0 && errno != EINTR) {
+      throw std::system_error(errno, std::generic_category());
+    }
+  }
+  return true;
 }
 
 // Where a whole line goes, from the file's bytes; fd is open for reading.
@@ -235,7 +345,7 @@ FileHandle PosixFileSystem::open_for_reading(std::string_view name, Location whe
   // would hang the run or feed it endless bytes.
   if (S_ISDIR(info.st_mode)) close_and_fail(fd, EISDIR, where, name);
   if (!S_ISREG(info.st_mode)) close_and_fail_because(fd, ENODEV, not_regular, where, name);
-  lock_within(fd, LOCK_SH, shared_lock_wait_limit);
+  lock_for_reading(fd, shared_lock_wait_limit);
   names_[fd] = std::string(name);
   return fd;
 }
@@ -243,8 +353,20 @@ FileHandle PosixFileSystem::open_for_reading(std::string_view name, Location whe
 FileHandle PosixFileSystem::take_exclusively(std::string_view path, Location where) {
   check_file_name(path, where);
   const int fd = open_now(path, O_WRONLY | O_CREAT, where);
-  if (lock_within(fd, LOCK_EX, lock_wait_limit) == Locked::timed_out) {
-    close_and_fail_because(fd, EACCES, held_locked, where, path);
+  if (const Locking locking = lock_for_writing(fd, lock_wait_limit);
+      locking.locked == Locked::timed_out) {
+    close_and_fail_because(fd, EACCES, held_locked(locking.holder), where, path);
+  }
+  struct stat info;
+  if (fstat(fd, &info) != 0) close_and_fail(fd, errno, where, path);
+  // A FIFO whose reader stalls, or a device that takes nothing, would hold
+  // the run for ever: its writes wait a bounded time.
+  if (!S_ISREG(info.st_mode)) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+      close_and_fail(fd, errno, where, path);
+    }
+    bounded_.insert(fd);
   }
   names_[fd] = std::string(path);
   return fd;
@@ -298,9 +420,10 @@ AppendingFile PosixFileSystem::open_for_appending(std::string_view path, Locatio
   check_file_name(path, where);
   const OpenedForAppending opened = open_creating(path, where);
   const int fd = opened.fd;
-  const Locked locked = lock_within(fd, LOCK_EX, lock_wait_limit);
+  const Locking locking = lock_for_writing(fd, lock_wait_limit);
+  const Locked locked = locking.locked;
   if (locked == Locked::timed_out) {
-    close_and_fail_because(fd, EWOULDBLOCK, held_locked, where, path);
+    close_and_fail_because(fd, EWOULDBLOCK, held_locked(locking.holder), where, path);
   }
   struct stat info;
   if (fstat(fd, &info) != 0) close_and_fail(fd, errno, where, path);
@@ -400,6 +523,10 @@ void PosixFileSystem::write(FileHandle file, std::span<const char> bytes, Locati
   try {
     if (const auto append = appends_.find(file); append != appends_.end()) {
       write_appended(file, append->second, data);
+    } else if (bounded_.contains(file)) {
+      if (!write_within_limit(file, data)) {
+        fail_because(ETIMEDOUT, stalled_reader, where, name_of(file), Step::reading_or_writing);
+      }
     } else {
       write_all(file, data);
     }
@@ -447,6 +574,7 @@ void PosixFileSystem::sync(FileHandle file, Location where) {
 
 void PosixFileSystem::close(FileHandle file, Location where) {
   appends_.erase(file);
+  bounded_.erase(file);
   try {
     cut_behind_writes(file, where);  // emptied, and nothing written since
   } catch (const Failure&) {

@@ -57,6 +57,9 @@ class PosixFileSystem final : public FileSystem {
   std::map<FileHandle, WholeLineAppend> appends_;
   std::map<FileHandle, std::string> names_;
   std::set<FileHandle> cut_behind_;
+  // Taken files that are not regular ones (FIFOs, devices): written without
+  // waiting, each write given up when its reader takes nothing for a while.
+  std::set<FileHandle> bounded_;
 };
 
 }  // namespace anscbbs
