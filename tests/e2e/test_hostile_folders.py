@@ -335,6 +335,59 @@ class PlantedLinksUnderRoot(HostileFolder):
         self.assertTrue(self.folder.read("out/bulletin.txt").endswith(b"RUNBBS\r\n"))
 
 
+@unittest.skipUnless(os.geteuid() == 0 and shutil.which("setpriv"),
+                     "a set-user-ID root run needs root, and setpriv to give it another real user")
+class SetUserIdRoot(unittest.TestCase):
+    """A copy installed set-user-ID or set-group-ID root does nothing that the
+    account that started it could not (setpriv starts it as exec would: the
+    effective and saved ids root's, the real ones nobody's)."""
+
+    RUNS = [
+        ("set-user-ID root", [f"--ruid={NOBODY}", "--euid=0", f"--regid={NOBODY}"]),
+        ("set-group-ID root", [f"--reuid={NOBODY}", f"--rgid={NOBODY}", "--egid=0"]),
+    ]
+
+    def test_files_closed_to_the_real_user_stay_closed(self):
+        for label, ids in self.RUNS:
+            with self.subTest(label):
+                folder = screen.TempFolder(self)
+                os.chmod(folder.path, 0o755)
+                folder.write("Dec.dat", MONTH)
+                folder.write("local.dat", LOCAL)
+                folder.write("secret", crlf("S1223     the secret"))
+                folder.write("root.txt", b"precious\n")
+                # Root's and its group's alone.
+                for name, mode in [("Dec.dat", 0o644), ("local.dat", 0o664), ("secret", 0o640),
+                                   ("root.txt", 0o660)]:
+                    os.chmod(os.path.join(folder.path, name), mode)
+                binary = screen.binary_for_any_account(self)
+
+                def run(*args, stdin=b""):
+                    return subprocess.run(["setpriv", *ids, "--clear-groups", binary, *args],
+                                          cwd=folder.path, input=stdin, capture_output=True,
+                                          timeout=20)
+
+                shown = run("--show", "secret")
+                self.assertEqual((shown.returncode, shown.stderr),
+                                 (2, b"anscbbs: cannot open 'secret': Permission denied\n"))
+                self.assertNotIn(b"the secret", shown.stdout)
+
+                bulletin = run(DECEMBER, "root.txt", "runbbs")
+                self.assertEqual(bulletin.returncode, 1, bulletin)
+                self.assertRegex(bulletin.stdout, general_report_line("Path/File access error"))
+                self.assertEqual(folder.read("root.txt"), b"precious\n")
+
+                added = run("add", stdin=b"B1225     Bob\n")
+                self.assertEqual(added.returncode, 1, added)
+                self.assertNotIn(b"Date has been added", added.stdout)
+                self.assertEqual(folder.read("local.dat"), LOCAL)
+
+                # What the real user may do, it still does.
+                readable = run("--show", "Dec.dat")
+                self.assertEqual((readable.returncode, readable.stderr), (0, b""))
+                self.assertIn(b"Ann Example", readable.stdout)
+
+
 SYSOP = 4321  # an account that is not root
 
 
@@ -343,18 +396,20 @@ SYSOP = 4321  # an account that is not root
 class SysopsOwnLinks(unittest.TestCase):
     """A sysop's own links lead everywhere the program goes: run as root, links
     owned by root; run by a user and set-user-ID root, links owned by that user
-    (setpriv gives the run that real user); run as any other account, every
-    link, as the kernel follows them."""
+    (setpriv gives the run that real user), in that user's folders, since the
+    run has that user's rights alone; run as any other account, every link, as
+    the kernel follows them."""
 
     RUNS = [
-        ("as root, root's links", [], 0),
+        # label, the run's ids, the links' owner, the files' and folders' owner
+        ("as root, root's links", [], 0, NOBODY),
         ("set-user-ID root, the real user's links", ["setpriv", f"--ruid={SYSOP}", "--euid=0"],
-         SYSOP),
+         SYSOP, SYSOP),
         ("not as root, another account's links",
-         ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"], SYSOP),
+         ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"], SYSOP, NOBODY),
     ]
 
-    def bbs(self, owner):
+    def bbs(self, owner, files_owner):
         """top/node -> ../data, whose month and local files and bulletin folder
         are links into store/."""
         folder = screen.TempFolder(self)
@@ -369,7 +424,7 @@ class SysopsOwnLinks(unittest.TestCase):
         for root, folders, files in os.walk(folder.path):
             for name in [root, *(os.path.join(root, entry) for entry in folders + files)]:
                 if not os.path.islink(name):
-                    os.chown(name, NOBODY, NOBODY)
+                    os.chown(name, files_owner, files_owner)
         return folder
 
     def run_as(self, user, args, cwd, stdin=b""):
@@ -378,9 +433,9 @@ class SysopsOwnLinks(unittest.TestCase):
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20)
 
     def test_are_followed_for_every_file_and_folder(self):
-        for label, user, owner in self.RUNS:
+        for label, user, owner, files_owner in self.RUNS:
             with self.subTest(label):
-                folder = self.bbs(owner)
+                folder = self.bbs(owner, files_owner)
                 top = os.path.join(folder.path, "top")
                 run = self.run_as(user, [DECEMBER, "-C", "node", "bulletins/today.txt", "runbbs"],
                                   top)
