@@ -39,8 +39,8 @@ bool give_up_extra_rights() {
   if (!users_real(started) && setresuid(user, user, user) != 0) return false;
   Ids now{};
   if (!read_ids(now)) return false;
-  bool gone = users_real(now) && groups_real(now) && now.real_user == user &&
-              now.real_group == group;
+  bool gone =
+      users_real(now) && groups_real(now) && now.real_user == user && now.real_group == group;
   // Another account cannot become root, nor take a group given up back; the
   // attempt fails with EPERM where the rights are gone for good.
   if (gone && user != 0) {
