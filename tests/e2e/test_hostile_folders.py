@@ -334,6 +334,41 @@ class PlantedLinksUnderRoot(HostileFolder):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertTrue(self.folder.read("out/bulletin.txt").endswith(b"RUNBBS\r\n"))
 
+    def test_a_link_of_root_hard_linked_into_the_folder_is_not_followed(self):
+        # /etc/alternatives/awk, say: root's own link, to which anyone may give
+        # a name of their choice in a folder they can write where the system
+        # lets them link others' files (fs.protected_hardlinks=0).
+        outside = screen.TempFolder(self)
+        os.chmod(outside.path, 0o755)
+        outside.write("victim", b"precious\n")
+        system_link = os.path.join(outside.path, "awk")
+        os.symlink(os.path.join(outside.path, "victim"), system_link)
+        os.chown(self.folder.path, NOBODY, NOBODY)
+        with open("/proc/sys/fs/protected_hardlinks") as setting:
+            others_may_link = setting.read().strip() == "0"
+        for way in ("linked by nobody", "the same link made by root"):
+            for name, args in [("today.txt", [DECEMBER, "today.txt", "runbbs"]),
+                               ("local.dat", ["add"])]:
+                with self.subTest(way=way, name=name):
+                    if way == "linked by nobody" and not others_may_link:
+                        self.skipTest("fs.protected_hardlinks is 1: only root may link root's "
+                                      "links, and the setting is the machine's to change")
+                    if os.path.lexists(self.path(name)):
+                        os.remove(self.path(name))
+                    if way == "linked by nobody":
+                        made = subprocess.run(
+                            ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}",
+                             "--clear-groups", "ln", "-P", system_link, self.path(name)],
+                            capture_output=True, timeout=10)
+                        self.assertEqual(made.returncode, 0, made.stderr)
+                    else:
+                        os.link(system_link, self.path(name), follow_symlinks=False)
+                    self.assertEqual(os.lstat(self.path(name)).st_uid, 0)
+                    result = screen.run_piped(args, self.folder.path, stdin=b"B1223     Bob\n")
+                    self.assertEqual(result.returncode, 1, result)
+                    self.assertRegex(result.stdout, general_report_line("Path/File access error"))
+                    self.assertEqual(outside.read("victim"), b"precious\n")
+
 
 @unittest.skipUnless(os.geteuid() == 0 and shutil.which("setpriv"),
                      "a set-user-ID root run needs root, and setpriv to give it another real user")

@@ -17,6 +17,13 @@
 
 namespace anscbbs {
 
+bool follows_link(const LinkPlace& place, uid_t real_user) {
+  const auto trusted = [real_user](uid_t user) { return user == 0 || user == real_user; };
+  if (!trusted(place.link_owner)) return false;
+  if (place.link_names <= 1) return true;
+  return trusted(place.folder_owner) && (place.folder_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 RefusedLink::RefusedLink()
     : std::runtime_error("a symbolic link on its path belongs to another user") {}
 
@@ -48,11 +55,10 @@ void put_in_front(std::deque<Component>& walk, std::string_view path, Names name
 
 // Run as root, the program follows no symbolic link that someone else could
 // have planted: only links owned by root or by the user who started it, as
-// the kernel's rule for sticky folders has it. The kernel itself would follow
-// any link, so the walk reads and follows them.
+// the kernel's rule for sticky folders has it, and not a second name of one
+// that someone else could have given it. The kernel itself would follow any
+// link, so the walk reads and follows them.
 bool walk_follows_links() { return geteuid() == 0; }
-
-bool trusted(const struct stat& link) { return link.st_uid == 0 || link.st_uid == getuid(); }
 
 // The links of /proc (/dev/stdin's target among them) lead to open files and
 // processes that no path names: only the kernel can follow them. Nobody can
@@ -120,7 +126,10 @@ int Walk::follow(const std::string& name, int error) {
     return 0;
   }
   // What is checked is the link held open, and what is read is its target.
-  if (!trusted(info)) throw RefusedLink();
+  struct stat folder_info;
+  if (fstatat(folder(), "", &folder_info, AT_EMPTY_PATH) != 0) return errno;
+  const LinkPlace place{info.st_uid, info.st_nlink, folder_info.st_uid, folder_info.st_mode};
+  if (!follows_link(place, getuid())) throw RefusedLink();
   if (++links_ > link_limit) return ELOOP;
   if (in_proc(link.get())) {
     rest_.push_front({name, Names::as_given, true});

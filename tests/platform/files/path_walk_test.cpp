@@ -213,5 +213,75 @@ TEST_F(PathWalkAsRoot, FollowsTheLinksOfRootAndOfTheRealUser) {
   EXPECT_EQ(folder_.read("files/new.txt"), "made");
 }
 
+// Root's own link (/etc/alternatives/awk, say) given a second name by
+// another account, which the system allows where links to others' files are
+// allowed (fs.protected_hardlinks=0): its owner is root, but its folder tells
+// who could have put it there.
+TEST_F(PathWalkAsRoot, FollowsASecondNameOfALinkOnlyWhereNoOtherAccountWrites) {
+  ASSERT_EQ(mkdir("etc", 0755), 0);
+  folder_.write("etc/victim", "precious");
+  link(folder_.path("etc/victim"), "etc/awk", 0);
+  struct Case {
+    const char* label;
+    uid_t owner;
+    mode_t mode;
+    bool second_name;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"one name, another's folder", nobody, 0755, false, true},
+      {"one name, root's folder open to all", 0, 01777, false, true},
+      {"second name, another's folder", nobody, 0755, true, false},
+      {"second name, root's folder open to its group", 0, 0775, true, false},
+      {"second name, root's sticky folder open to all", 0, 01777, true, false},
+      {"second name, root's own folder", 0, 0755, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string bbs = c.label;
+    ASSERT_EQ(mkdir(bbs.c_str(), 0700), 0);
+    const std::string name = bbs + "/today.txt";
+    if (c.second_name) {
+      ASSERT_EQ(::link("etc/awk", name.c_str()), 0) << std::strerror(errno);
+    } else {
+      link(folder_.path("etc/victim"), name, 0);
+    }
+    ASSERT_EQ(chown(bbs.c_str(), c.owner, c.owner), 0);
+    ASSERT_EQ(chmod(bbs.c_str(), c.mode), 0);
+    for (const int flags : {O_RDONLY, O_WRONLY | O_APPEND, O_RDWR | O_CREAT}) {
+      SCOPED_TRACE(flags);
+      EXPECT_EQ(refused(name, flags), !c.followed);
+    }
+    EXPECT_EQ(refused(bbs + "/../etc/awk", O_RDONLY), false);
+  }
+  EXPECT_EQ(folder_.read("etc/victim"), "precious");
+}
+
+TEST(LinkTrust, TakesTheLinksOwnerAndWhereItStands) {
+  constexpr uid_t sysop = 4321;
+  struct Case {
+    const char* label;
+    LinkPlace place;
+    uid_t real_user;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"root's link in another's folder", {0, 1, nobody, 040755}, 0, true},
+      {"the real user's link", {sysop, 1, nobody, 040777}, sysop, true},
+      {"another's link in root's folder", {nobody, 1, 0, 040755}, 0, false},
+      {"another's link in its own folder", {nobody, 1, nobody, 040755}, 0, false},
+      {"a second name in another's folder", {0, 2, nobody, 040755}, 0, false},
+      {"a second name in a folder its group writes", {0, 2, 0, 040775}, 0, false},
+      {"a second name in a folder anyone writes", {0, 3, 0, 041777}, 0, false},
+      {"a second name in root's own folder", {0, 2, 0, 040755}, 0, true},
+      {"a second name in the real user's own folder", {sysop, 2, sysop, 040700}, sysop, true},
+      {"a second name of the real user's in another's", {sysop, 2, nobody, 040755}, sysop, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(follows_link(c.place, c.real_user), c.followed);
+  }
+}
+
 }  // namespace
 }  // namespace anscbbs
