@@ -19,6 +19,12 @@ MONTH = crlf("B12231970 Ann Example", "S1224     Christmas Eve")
 LOCAL = crlf("S1223     Club night")
 LOCK_WAIT_GUARD = 30  # seconds: the program gives up after 10
 NOBODY = 65534
+LONG = "./" * 2100  # a path of more than PATH_MAX (4,096) bytes with what follows
+
+
+def short(path):
+    """A path as a subtest's label: a long one by its length and its end."""
+    return path if len(path) < 80 else f"{len(path)} bytes: ...{path[-20:]}"
 
 
 def general_report_line(text):
@@ -58,9 +64,14 @@ class BulletinPathNamingAnOccasionFile(HostileFolder):
             ("Dec.dat", "Dec.dat"),
             ("Jan.dat", "Jan.dat"),  # another month's file is an occasion file too
             ("dec.DAT", "Dec.dat"),
+            # Longer than the system takes in one call: the run walks it one
+            # folder at a time, and so must the guard.
+            (LONG + "local.dat", "local.dat"),
+            (LONG + "Dec.dat", "Dec.dat"),
+            (self.folder.path + "/." * 2100 + "/LOCAL.DAT", "local.dat"),
         ]
         for path, named in cases:
-            with self.subTest(path):
+            with self.subTest(short(path)):
                 before = self.contents()
                 result = screen.run_piped([DECEMBER, path, "runbbs"], self.folder.path)
                 self.assertEqual(result.returncode, 2)
@@ -107,6 +118,8 @@ class BulletinPathNamingAnOccasionFile(HostileFolder):
              {"out.txt": "next", "next": "./local.dat"}, ["local.dat"], "out.txt", "local.dat"),
             ("from a folder: sub/out.txt -> ../local.dat", {"sub/out.txt": "../local.dat"},
              ["local.dat"], "sub/out.txt", "local.dat"),
+            ("a long path: ././.../out.txt -> local.dat", {"out.txt": "local.dat"},
+             ["local.dat"], LONG + "out.txt", "local.dat"),
             # An occasion file that is a link to the bulletin path, not there
             # yet: the run would read its own bulletin.
             ("local.dat -> out.txt", {"local.dat": "out.txt"}, ["local.dat"], "out.txt",

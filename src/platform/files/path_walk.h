@@ -1,8 +1,10 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "platform/descriptor_io.h"
@@ -47,5 +49,18 @@ enum class Names { as_given, case_blind };
 // as it always does. Returns the descriptor, or -1 with errno set when the system
 // refuses; throws RefusedLink.
 int open_walked(std::string_view path, int flags, Names names, OpenWait wait);
+
+// Where an open_walked of path that creates would write, walked the same way
+// (whatever the path's length) but following every link, whoever owns it,
+// and looking at the last name without opening it: the file there; or, where
+// there is none, the folder the last name would be created in and that name,
+// a chain of links that leads nowhere followed to the name at its end;
+// nowhere when no open could create a file there (a folder missing, a loop).
+struct WalkEnd {
+  enum class Kind { nowhere, file, name_in_folder } kind = Kind::nowhere;
+  struct stat info = {};  // the file's, or the folder's
+  std::string name;       // the name to be created, for name_in_folder
+};
+WalkEnd find_walked(std::string_view path, Names names);
 
 }  // namespace anscbbs

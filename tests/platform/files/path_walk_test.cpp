@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -132,6 +133,53 @@ TEST_F(PathWalk, CreatesTheLastComponentThroughDanglingLinksAndOtherCases) {
   EXPECT_EQ(write("Sub/", O_WRONLY | O_CREAT, "x"), error(EISDIR));
 }
 
+// What find_walked tells: the file a creating open would write, or the
+// folder and the name it would create, also past PATH_MAX.
+TEST_F(PathWalk, FindsWhereACreatingOpenWouldWriteAtAnyLength) {
+  ASSERT_EQ(mkdir("Sub", 0755), 0);
+  folder_.write("Sub/Bull.TXT", "bulletin");
+  link("Sub/new.txt", "dangling");
+  link("dangling", "chain");
+  link("loop", "loop");
+  std::string long_way;
+  for (int i = 0; i < 2100; ++i) long_way += "./";
+  ASSERT_GT(long_way.size(), static_cast<std::size_t>(PATH_MAX));
+  struct stat file {
+  }, sub{}, here{};
+  ASSERT_EQ(stat("Sub/Bull.TXT", &file), 0);
+  ASSERT_EQ(stat("Sub", &sub), 0);
+  ASSERT_EQ(stat(".", &here), 0);
+  using Kind = WalkEnd::Kind;
+  struct Case {
+    std::string path;
+    Kind kind;
+    const struct stat* at;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"Sub/Bull.TXT", Kind::file, &file, ""},
+      {long_way + "sub/bull.txt", Kind::file, &file, ""},
+      {folder_.path() + "/" + long_way + "Sub/Bull.TXT", Kind::file, &file, ""},
+      {"Sub/absent.txt", Kind::name_in_folder, &sub, "absent.txt"},
+      {long_way + "SUB/absent.txt", Kind::name_in_folder, &sub, "absent.txt"},
+      {"dangling", Kind::name_in_folder, &sub, "new.txt"},
+      {long_way + "chain", Kind::name_in_folder, &sub, "new.txt"},
+      {long_way + "absent.txt", Kind::name_in_folder, &here, "absent.txt"},
+      {"absent/x.txt", Kind::nowhere, nullptr, ""},
+      {"loop", Kind::nowhere, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.size() > 80 ? c.path.substr(c.path.size() - 40) : c.path);
+    const WalkEnd end = find_walked(c.path, Names::case_blind);
+    EXPECT_EQ(end.kind, c.kind);
+    EXPECT_EQ(end.name, c.name);
+    if (c.at != nullptr) {
+      EXPECT_EQ(end.info.st_dev, c.at->st_dev);
+      EXPECT_EQ(end.info.st_ino, c.at->st_ino);
+    }
+  }
+}
+
 // The links of /proc are the kernel's to follow: /dev/stdin and the like.
 TEST_F(PathWalk, OpensTheLinksOfProc) {
   int ends[2];
@@ -199,6 +247,24 @@ TEST_F(PathWalkAsRoot, FollowsNoLinkOfAnotherUserAnywhereOnThePath) {
   EXPECT_TRUE(refused("planted_folder", O_PATH | O_DIRECTORY));
   EXPECT_TRUE(refused("root_link_to_planted/", O_PATH | O_DIRECTORY));
   EXPECT_FALSE(refused("victim/../victim", O_PATH | O_DIRECTORY));
+}
+
+// Finding only looks: it follows the links an open would refuse, so that a
+// guard sees where they lead, and throws nothing.
+TEST_F(PathWalkAsRoot, FindsThroughLinksOfAnyOwner) {
+  ASSERT_EQ(mkdir("victim", 0755), 0);
+  folder_.write("victim/today.txt", "precious");
+  link("victim/today.txt", "planted", nobody);
+  link("victim/new.txt", "planted_nowhere", nobody);
+  struct stat victim {};
+  ASSERT_EQ(stat("victim", &victim), 0);
+  EXPECT_TRUE(refused("planted", O_RDONLY));
+  const WalkEnd found = find_walked("planted", Names::case_blind);
+  EXPECT_EQ(found.kind, WalkEnd::Kind::file);
+  const WalkEnd missing = find_walked("planted_nowhere", Names::case_blind);
+  EXPECT_EQ(missing.kind, WalkEnd::Kind::name_in_folder);
+  EXPECT_EQ(missing.info.st_ino, victim.st_ino);
+  EXPECT_EQ(missing.name, "new.txt");
 }
 
 TEST_F(PathWalkAsRoot, FollowsTheLinksOfRootAndOfTheRealUser) {
