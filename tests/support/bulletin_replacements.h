@@ -35,8 +35,8 @@ inline std::vector<BulletinReplacement> bulletin_replacements() {
 // Makes fs act the replacement of bulletin at the case's call.
 inline void replace_during_the_run(MemoryFileSystem& fs, const BulletinReplacement& replacement,
                                    const std::string& bulletin) {
-  fs.on_call = [&fs, replacement, bulletin, seen = std::size_t{0}](
-                   const MemoryFileSystem::Record& call) mutable {
+  fs.on_call = [&fs, replacement, bulletin,
+                seen = std::size_t{0}](const MemoryFileSystem::Record& call) mutable {
     if (call.call == replacement.at && call.name == replacement.name &&
         seen++ == replacement.skip) {
       fs.replace(bulletin, replacement.put_there);
