@@ -15,17 +15,33 @@
 #include "app/exit_status.h"
 #include "app/program.h"
 #include "app/system_devices.h"
+#include "platform/process_rights.h"
 #include "platform/standard_descriptors.h"
 #include "platform/terminal/terminal_signals.h"
 
+namespace {
+
+// One line on standard error with errno's reason, however little else works.
+void tell_on_standard_error(const std::string& text) {
+  const int error = errno;
+  const std::string message = "anscbbs: " + text + ": " + std::strerror(error) + "\n";
+  const ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
+  (void)ignored;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // First of all: a copy installed set-user-ID or set-group-ID must not open
+  // a file, /dev/null included, with rights its caller lacks.
+  if (!anscbbs::give_up_extra_rights()) {
+    tell_on_standard_error("cannot give up the rights of a set-user-ID or set-group-ID program");
+    return static_cast<int>(anscbbs::ExitStatus::failure);
+  }
   // Before anything opens a file: a closed standard output would otherwise
   // become the first file opened, and the program's messages would land in it.
   if (!anscbbs::open_missing_standard_descriptors()) {
-    const std::string message =
-        std::string("anscbbs: cannot open /dev/null: ") + std::strerror(errno) + "\n";
-    const ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
-    (void)ignored;
+    tell_on_standard_error("cannot open /dev/null");
     return static_cast<int>(anscbbs::ExitStatus::failure);
   }
   // A file-size limit or a vanished reader shows as a failed write, reported

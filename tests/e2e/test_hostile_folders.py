@@ -23,6 +23,12 @@ MONTH = crlf("B12231970 Ann Example", "S1224     Christmas Eve")
 LOCAL = crlf("S1223     Club night")
 LOCK_WAIT_GUARD = 30  # seconds: the program gives up after 10
 NOBODY = 65534
+LONG = "./" * 2100  # a path of more than PATH_MAX (4,096) bytes with what follows
+
+
+def short(path):
+    """A path as a subtest's label: a long one by its length and its end."""
+    return path if len(path) < 80 else f"{len(path)} bytes: ...{path[-20:]}"
 
 
 def general_report_line(text):
@@ -85,9 +91,14 @@ class BulletinPathNamingAnOccasionFile(HostileFolder):
             ("Dec.dat", "Dec.dat"),
             ("Jan.dat", "Jan.dat"),  # another month's file is an occasion file too
             ("dec.DAT", "Dec.dat"),
+            # Longer than the system takes in one call: the run walks it one
+            # folder at a time, and so must the guard.
+            (LONG + "local.dat", "local.dat"),
+            (LONG + "Dec.dat", "Dec.dat"),
+            (self.folder.path + "/." * 2100 + "/LOCAL.DAT", "local.dat"),
         ]
         for path, named in cases:
-            with self.subTest(path):
+            with self.subTest(short(path)):
                 before = self.contents()
                 result = screen.run_piped([DECEMBER, path, "runbbs"], self.folder.path)
                 self.assertEqual(result.returncode, 2)
@@ -134,6 +145,8 @@ class BulletinPathNamingAnOccasionFile(HostileFolder):
              {"out.txt": "next", "next": "./local.dat"}, ["local.dat"], "out.txt", "local.dat"),
             ("from a folder: sub/out.txt -> ../local.dat", {"sub/out.txt": "../local.dat"},
              ["local.dat"], "sub/out.txt", "local.dat"),
+            ("a long path: ././.../out.txt -> local.dat", {"out.txt": "local.dat"},
+             ["local.dat"], LONG + "out.txt", "local.dat"),
             # An occasion file that is a link to the bulletin path, not there
             # yet: the run would read its own bulletin.
             ("local.dat -> out.txt", {"local.dat": "out.txt"}, ["local.dat"], "out.txt",
@@ -473,6 +486,94 @@ class PlantedLinksUnderRoot(HostileFolder):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertTrue(self.folder.read("out/bulletin.txt").endswith(b"RUNBBS\r\n"))
 
+    def test_a_link_of_root_hard_linked_into_the_folder_is_not_followed(self):
+        # /etc/alternatives/awk, say: root's own link, to which anyone may give
+        # a name of their choice in a folder they can write where the system
+        # lets them link others' files (fs.protected_hardlinks=0).
+        outside = screen.TempFolder(self)
+        os.chmod(outside.path, 0o755)
+        outside.write("victim", b"precious\n")
+        system_link = os.path.join(outside.path, "awk")
+        os.symlink(os.path.join(outside.path, "victim"), system_link)
+        os.chown(self.folder.path, NOBODY, NOBODY)
+        with open("/proc/sys/fs/protected_hardlinks") as setting:
+            others_may_link = setting.read().strip() == "0"
+        for way in ("linked by nobody", "the same link made by root"):
+            for name, args in [("today.txt", [DECEMBER, "today.txt", "runbbs"]),
+                               ("local.dat", ["add"])]:
+                with self.subTest(way=way, name=name):
+                    if way == "linked by nobody" and not others_may_link:
+                        self.skipTest("fs.protected_hardlinks is 1: only root may link root's "
+                                      "links, and the setting is the machine's to change")
+                    if os.path.lexists(self.path(name)):
+                        os.remove(self.path(name))
+                    if way == "linked by nobody":
+                        made = subprocess.run(
+                            ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}",
+                             "--clear-groups", "ln", "-P", system_link, self.path(name)],
+                            capture_output=True, timeout=10)
+                        self.assertEqual(made.returncode, 0, made.stderr)
+                    else:
+                        os.link(system_link, self.path(name), follow_symlinks=False)
+                    self.assertEqual(os.lstat(self.path(name)).st_uid, 0)
+                    result = screen.run_piped(args, self.folder.path, stdin=b"B1223     Bob\n")
+                    self.assertEqual(result.returncode, 1, result)
+                    self.assertRegex(result.stdout, general_report_line("Path/File access error"))
+                    self.assertEqual(outside.read("victim"), b"precious\n")
+
+
+@unittest.skipUnless(os.geteuid() == 0 and shutil.which("setpriv"),
+                     "a set-user-ID root run needs root, and setpriv to give it another real user")
+class SetUserIdRoot(unittest.TestCase):
+    """A copy installed set-user-ID or set-group-ID root does nothing that the
+    account that started it could not (setpriv starts it as exec would: the
+    effective and saved ids root's, the real ones nobody's)."""
+
+    RUNS = [
+        ("set-user-ID root", [f"--ruid={NOBODY}", "--euid=0", f"--regid={NOBODY}"]),
+        ("set-group-ID root", [f"--reuid={NOBODY}", f"--rgid={NOBODY}", "--egid=0"]),
+    ]
+
+    def test_files_closed_to_the_real_user_stay_closed(self):
+        for label, ids in self.RUNS:
+            with self.subTest(label):
+                folder = screen.TempFolder(self)
+                os.chmod(folder.path, 0o755)
+                folder.write("Dec.dat", MONTH)
+                folder.write("local.dat", LOCAL)
+                folder.write("secret", crlf("S1223     the secret"))
+                folder.write("root.txt", b"precious\n")
+                # Root's and its group's alone.
+                for name, mode in [("Dec.dat", 0o644), ("local.dat", 0o664), ("secret", 0o640),
+                                   ("root.txt", 0o660)]:
+                    os.chmod(os.path.join(folder.path, name), mode)
+                binary = screen.binary_for_any_account(self)
+
+                def run(*args, stdin=b""):
+                    return subprocess.run(["setpriv", *ids, "--clear-groups", binary, *args],
+                                          cwd=folder.path, input=stdin, capture_output=True,
+                                          timeout=20)
+
+                shown = run("--show", "secret")
+                self.assertEqual((shown.returncode, shown.stderr),
+                                 (2, b"anscbbs: cannot open 'secret': Permission denied\n"))
+                self.assertNotIn(b"the secret", shown.stdout)
+
+                bulletin = run(DECEMBER, "root.txt", "runbbs")
+                self.assertEqual(bulletin.returncode, 1, bulletin)
+                self.assertRegex(bulletin.stdout, general_report_line("Path/File access error"))
+                self.assertEqual(folder.read("root.txt"), b"precious\n")
+
+                added = run("add", stdin=b"B1225     Bob\n")
+                self.assertEqual(added.returncode, 1, added)
+                self.assertNotIn(b"Date has been added", added.stdout)
+                self.assertEqual(folder.read("local.dat"), LOCAL)
+
+                # What the real user may do, it still does.
+                readable = run("--show", "Dec.dat")
+                self.assertEqual((readable.returncode, readable.stderr), (0, b""))
+                self.assertIn(b"Ann Example", readable.stdout)
+
 
 SYSOP = 4321  # an account that is not root
 
@@ -482,18 +583,20 @@ SYSOP = 4321  # an account that is not root
 class SysopsOwnLinks(unittest.TestCase):
     """A sysop's own links lead everywhere the program goes: run as root, links
     owned by root; run by a user and set-user-ID root, links owned by that user
-    (setpriv gives the run that real user); run as any other account, every
-    link, as the kernel follows them."""
+    (setpriv gives the run that real user), in that user's folders, since the
+    run has that user's rights alone; run as any other account, every link, as
+    the kernel follows them."""
 
     RUNS = [
-        ("as root, root's links", [], 0),
+        # label, the run's ids, the links' owner, the files' and folders' owner
+        ("as root, root's links", [], 0, NOBODY),
         ("set-user-ID root, the real user's links", ["setpriv", f"--ruid={SYSOP}", "--euid=0"],
-         SYSOP),
+         SYSOP, SYSOP),
         ("not as root, another account's links",
-         ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"], SYSOP),
+         ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"], SYSOP, NOBODY),
     ]
 
-    def bbs(self, owner):
+    def bbs(self, owner, files_owner):
         """top/node -> ../data, whose month and local files and bulletin folder
         are links into store/."""
         folder = screen.TempFolder(self)
@@ -508,7 +611,7 @@ class SysopsOwnLinks(unittest.TestCase):
         for root, folders, files in os.walk(folder.path):
             for name in [root, *(os.path.join(root, entry) for entry in folders + files)]:
                 if not os.path.islink(name):
-                    os.chown(name, NOBODY, NOBODY)
+                    os.chown(name, files_owner, files_owner)
         return folder
 
     def run_as(self, user, args, cwd, stdin=b""):
@@ -517,9 +620,9 @@ class SysopsOwnLinks(unittest.TestCase):
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20)
 
     def test_are_followed_for_every_file_and_folder(self):
-        for label, user, owner in self.RUNS:
+        for label, user, owner, files_owner in self.RUNS:
             with self.subTest(label):
-                folder = self.bbs(owner)
+                folder = self.bbs(owner, files_owner)
                 top = os.path.join(folder.path, "top")
                 run = self.run_as(user, [DECEMBER, "-C", "node", "bulletins/today.txt", "runbbs"],
                                   top)

@@ -17,6 +17,13 @@
 
 namespace anscbbs {
 
+bool follows_link(const LinkPlace& place, uid_t real_user) {
+  const auto trusted = [real_user](uid_t user) { return user == 0 || user == real_user; };
+  if (!trusted(place.link_owner)) return false;
+  if (place.link_names <= 1) return true;
+  return trusted(place.folder_owner) && (place.folder_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 RefusedLink::RefusedLink()
     : std::runtime_error("a symbolic link on its path belongs to another user") {}
 
@@ -48,11 +55,10 @@ void put_in_front(std::deque<Component>& walk, std::string_view path, Names name
 
 // Run as root, the program follows no symbolic link that someone else could
 // have planted: only links owned by root or by the user who started it, as
-// the kernel's rule for sticky folders has it. The kernel itself would follow
-// any link, so the walk reads and follows them.
+// the kernel's rule for sticky folders has it, and not a second name of one
+// that someone else could have given it. The kernel itself would follow any
+// link, so the walk reads and follows them.
 bool walk_follows_links() { return geteuid() == 0; }
-
-bool trusted(const struct stat& link) { return link.st_uid == 0 || link.st_uid == getuid(); }
 
 // The links of /proc (/dev/stdin's target among them) lead to open files and
 // processes that no path names: only the kernel can follow them. Nobody can
@@ -79,10 +85,14 @@ std::optional<std::string> in_other_case(int folder, const std::string& name) {
 class Walk {
  public:
   Walk(std::string_view path, Names names)
-      : absolute_(path.starts_with('/')), follows_links_(walk_follows_links()) {
+      : absolute_(path.starts_with('/')),
+        follows_links_(walk_follows_links()),
+        checks_owners_(follows_links_) {
     put_in_front(rest_, path, names);
   }
   int open(int flags, OpenWait wait);
+  // The end of the walk as find_walked tells it.
+  WalkEnd find();
 
  private:
   int folder() const { return held_.valid() ? held_.get() : AT_FDCWD; }
@@ -94,9 +104,15 @@ class Walk {
   // with error (or, opened with O_PATH, is the link itself). Returns 0, or
   // the errno to fail with: error when name is no link after all.
   int follow(const std::string& name, int error);
+  // For find: looks at the last component in the folder held. True when the
+  // end is told; false when it was a link, followed.
+  bool reach_last(const Component& component);
 
   bool absolute_;
   bool follows_links_;
+  bool checks_owners_;
+  // Where find tells the end of the walk.
+  WalkEnd* end_ = nullptr;
   UniqueDescriptor held_;  // the folder reached; none for the working folder
   std::deque<Component> rest_;
   int links_ = 0;
@@ -120,7 +136,12 @@ int Walk::follow(const std::string& name, int error) {
     return 0;
   }
   // What is checked is the link held open, and what is read is its target.
-  if (!trusted(info)) throw RefusedLink();
+  if (checks_owners_) {
+    struct stat folder_info;
+    if (fstatat(folder(), "", &folder_info, AT_EMPTY_PATH) != 0) return errno;
+    const LinkPlace place{info.st_uid, info.st_nlink, folder_info.st_uid, folder_info.st_mode};
+    if (!follows_link(place, getuid())) throw RefusedLink();
+  }
   if (++links_ > link_limit) return ELOOP;
   if (in_proc(link.get())) {
     rest_.push_front({name, Names::as_given, true});
@@ -154,6 +175,10 @@ int Walk::open(int flags, OpenWait wait) {
     const Component component = std::move(rest_.front());
     rest_.pop_front();
     const bool last = rest_.empty();
+    if (last && end_ != nullptr) {
+      if (reach_last(component)) return -1;
+      continue;
+    }
     const int wanted = last ? flags : O_PATH | O_DIRECTORY;
     const bool following = follows_links_ && !component.kernel_follows;
     const int opening = wanted | (following ? O_NOFOLLOW : 0);
@@ -193,11 +218,52 @@ int Walk::open(int flags, OpenWait wait) {
   }
 }
 
+bool Walk::reach_last(const Component& component) {
+  const int at = component.kernel_follows ? 0 : AT_SYMLINK_NOFOLLOW;
+  std::string name = component.name;
+  struct stat info;
+  int error = fstatat(folder(), name.c_str(), &info, at) == 0 ? 0 : errno;
+  if (error == ENOENT && component.names == Names::case_blind) {
+    // Looking for another case may fail for reasons of its own (a folder
+    // that cannot be listed): the name is then missing as given.
+    if (const auto other = in_other_case(folder(), name)) {
+      name = *other;
+      error = fstatat(folder(), name.c_str(), &info, at) == 0 ? 0 : errno;
+    }
+  }
+  if (error == 0 && S_ISLNK(info.st_mode)) return follow(name, ELOOP) != 0;
+  if (error == 0) {
+    end_->kind = WalkEnd::Kind::file;
+    end_->info = info;
+  } else if (error == ENOENT && fstatat(folder(), "", &end_->info, AT_EMPTY_PATH) == 0) {
+    end_->kind = WalkEnd::Kind::name_in_folder;
+    end_->name = name;
+  }
+  return true;
+}
+
+WalkEnd Walk::find() {
+  // Every link followed by the walk itself, so that one that leads nowhere
+  // is followed to the name it would create.
+  follows_links_ = true;
+  checks_owners_ = false;
+  WalkEnd end;
+  end_ = &end;
+  // The walk ends in reach_last, with no descriptor to give.
+  if (const int fd = open(O_PATH, OpenWait::never); fd >= 0) ::close(fd);
+  return end;
+}
+
 }  // namespace
 
 int open_walked(std::string_view path, int flags, Names names, OpenWait wait) {
   Walk walk(path, names);
   return walk.open(flags, wait);
+}
+
+WalkEnd find_walked(std::string_view path, Names names) {
+  Walk walk(path, names);
+  return walk.find();
 }
 
 }  // namespace anscbbs

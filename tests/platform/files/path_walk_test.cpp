@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -132,6 +133,53 @@ TEST_F(PathWalk, CreatesTheLastComponentThroughDanglingLinksAndOtherCases) {
   EXPECT_EQ(write("Sub/", O_WRONLY | O_CREAT, "x"), error(EISDIR));
 }
 
+// What find_walked tells: the file a creating open would write, or the
+// folder and the name it would create, also past PATH_MAX.
+TEST_F(PathWalk, FindsWhereACreatingOpenWouldWriteAtAnyLength) {
+  ASSERT_EQ(mkdir("Sub", 0755), 0);
+  folder_.write("Sub/Bull.TXT", "bulletin");
+  link("Sub/new.txt", "dangling");
+  link("dangling", "chain");
+  link("loop", "loop");
+  std::string long_way;
+  for (int i = 0; i < 2100; ++i) long_way += "./";
+  ASSERT_GT(long_way.size(), static_cast<std::size_t>(PATH_MAX));
+  struct stat file {
+  }, sub{}, here{};
+  ASSERT_EQ(stat("Sub/Bull.TXT", &file), 0);
+  ASSERT_EQ(stat("Sub", &sub), 0);
+  ASSERT_EQ(stat(".", &here), 0);
+  using Kind = WalkEnd::Kind;
+  struct Case {
+    std::string path;
+    Kind kind;
+    const struct stat* at;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"Sub/Bull.TXT", Kind::file, &file, ""},
+      {long_way + "sub/bull.txt", Kind::file, &file, ""},
+      {folder_.path() + "/" + long_way + "Sub/Bull.TXT", Kind::file, &file, ""},
+      {"Sub/absent.txt", Kind::name_in_folder, &sub, "absent.txt"},
+      {long_way + "SUB/absent.txt", Kind::name_in_folder, &sub, "absent.txt"},
+      {"dangling", Kind::name_in_folder, &sub, "new.txt"},
+      {long_way + "chain", Kind::name_in_folder, &sub, "new.txt"},
+      {long_way + "absent.txt", Kind::name_in_folder, &here, "absent.txt"},
+      {"absent/x.txt", Kind::nowhere, nullptr, ""},
+      {"loop", Kind::nowhere, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.size() > 80 ? c.path.substr(c.path.size() - 40) : c.path);
+    const WalkEnd end = find_walked(c.path, Names::case_blind);
+    EXPECT_EQ(end.kind, c.kind);
+    EXPECT_EQ(end.name, c.name);
+    if (c.at != nullptr) {
+      EXPECT_EQ(end.info.st_dev, c.at->st_dev);
+      EXPECT_EQ(end.info.st_ino, c.at->st_ino);
+    }
+  }
+}
+
 // The links of /proc are the kernel's to follow: /dev/stdin and the like.
 TEST_F(PathWalk, OpensTheLinksOfProc) {
   int ends[2];
@@ -201,6 +249,24 @@ TEST_F(PathWalkAsRoot, FollowsNoLinkOfAnotherUserAnywhereOnThePath) {
   EXPECT_FALSE(refused("victim/../victim", O_PATH | O_DIRECTORY));
 }
 
+// Finding only looks: it follows the links an open would refuse, so that a
+// guard sees where they lead, and throws nothing.
+TEST_F(PathWalkAsRoot, FindsThroughLinksOfAnyOwner) {
+  ASSERT_EQ(mkdir("victim", 0755), 0);
+  folder_.write("victim/today.txt", "precious");
+  link("victim/today.txt", "planted", nobody);
+  link("victim/new.txt", "planted_nowhere", nobody);
+  struct stat victim {};
+  ASSERT_EQ(stat("victim", &victim), 0);
+  EXPECT_TRUE(refused("planted", O_RDONLY));
+  const WalkEnd found = find_walked("planted", Names::case_blind);
+  EXPECT_EQ(found.kind, WalkEnd::Kind::file);
+  const WalkEnd missing = find_walked("planted_nowhere", Names::case_blind);
+  EXPECT_EQ(missing.kind, WalkEnd::Kind::name_in_folder);
+  EXPECT_EQ(missing.info.st_ino, victim.st_ino);
+  EXPECT_EQ(missing.name, "new.txt");
+}
+
 TEST_F(PathWalkAsRoot, FollowsTheLinksOfRootAndOfTheRealUser) {
   // Run as root, the real user is root, or another for a setuid program,
   // which the end-to-end tests start with setpriv.
@@ -211,6 +277,76 @@ TEST_F(PathWalkAsRoot, FollowsTheLinksOfRootAndOfTheRealUser) {
   EXPECT_EQ(read("srv/today.txt"), "today");
   EXPECT_EQ(write("srv/new.txt", O_WRONLY | O_CREAT, "made"), "");
   EXPECT_EQ(folder_.read("files/new.txt"), "made");
+}
+
+// Root's own link (/etc/alternatives/awk, say) given a second name by
+// another account, which the system allows where links to others' files are
+// allowed (fs.protected_hardlinks=0): its owner is root, but its folder tells
+// who could have put it there.
+TEST_F(PathWalkAsRoot, FollowsASecondNameOfALinkOnlyWhereNoOtherAccountWrites) {
+  ASSERT_EQ(mkdir("etc", 0755), 0);
+  folder_.write("etc/victim", "precious");
+  link(folder_.path("etc/victim"), "etc/awk", 0);
+  struct Case {
+    const char* label;
+    uid_t owner;
+    mode_t mode;
+    bool second_name;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"one name, another's folder", nobody, 0755, false, true},
+      {"one name, root's folder open to all", 0, 01777, false, true},
+      {"second name, another's folder", nobody, 0755, true, false},
+      {"second name, root's folder open to its group", 0, 0775, true, false},
+      {"second name, root's sticky folder open to all", 0, 01777, true, false},
+      {"second name, root's own folder", 0, 0755, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string bbs = c.label;
+    ASSERT_EQ(mkdir(bbs.c_str(), 0700), 0);
+    const std::string name = bbs + "/today.txt";
+    if (c.second_name) {
+      ASSERT_EQ(::link("etc/awk", name.c_str()), 0) << std::strerror(errno);
+    } else {
+      link(folder_.path("etc/victim"), name, 0);
+    }
+    ASSERT_EQ(chown(bbs.c_str(), c.owner, c.owner), 0);
+    ASSERT_EQ(chmod(bbs.c_str(), c.mode), 0);
+    for (const int flags : {O_RDONLY, O_WRONLY | O_APPEND, O_RDWR | O_CREAT}) {
+      SCOPED_TRACE(flags);
+      EXPECT_EQ(refused(name, flags), !c.followed);
+    }
+    EXPECT_EQ(refused(bbs + "/../etc/awk", O_RDONLY), false);
+  }
+  EXPECT_EQ(folder_.read("etc/victim"), "precious");
+}
+
+TEST(LinkTrust, TakesTheLinksOwnerAndWhereItStands) {
+  constexpr uid_t sysop = 4321;
+  struct Case {
+    const char* label;
+    LinkPlace place;
+    uid_t real_user;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"root's link in another's folder", {0, 1, nobody, 040755}, 0, true},
+      {"the real user's link", {sysop, 1, nobody, 040777}, sysop, true},
+      {"another's link in root's folder", {nobody, 1, 0, 040755}, 0, false},
+      {"another's link in its own folder", {nobody, 1, nobody, 040755}, 0, false},
+      {"a second name in another's folder", {0, 2, nobody, 040755}, 0, false},
+      {"a second name in a folder its group writes", {0, 2, 0, 040775}, 0, false},
+      {"a second name in a folder anyone writes", {0, 3, 0, 041777}, 0, false},
+      {"a second name in root's own folder", {0, 2, 0, 040755}, 0, true},
+      {"a second name in the real user's own folder", {sysop, 2, sysop, 040700}, sysop, true},
+      {"a second name of the real user's in another's", {sysop, 2, nobody, 040755}, sysop, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(follows_link(c.place, c.real_user), c.followed);
+  }
 }
 
 }  // namespace
