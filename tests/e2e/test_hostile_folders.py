@@ -267,6 +267,9 @@ class LockedByAnotherRun(HostileFolder):
         term = screen.Terminal([DECEMBER, "today.txt", "runbbs"], cwd=self.folder.path)
         self.addCleanup(term.close)
         term.wait_for("Press any key...")
+        # The prompt is drawn before the files are let go: look once the
+        # report sits in its wait.
+        term.wait_for_key_wait()
         fd = os.open(self.path("today.txt"), os.O_RDWR)
         self.addCleanup(os.close, fd)
         # Raises BlockingIOError while the waiting run still holds it.
