@@ -82,6 +82,22 @@ class BbsRecipesTest(unittest.TestCase):
                 self.assertEqual(set(settings),
                                  {"occasions", "display", "file", "codes", "encoding"})
 
+    def test_packages_that_show_the_command_as_text_are_told_to_leave_it_empty(self):
+        # The example settings' BBS command would be a line of text to every
+        # caller of these packages: the settings file and each recipe say so.
+        with open(os.path.join(SOURCE, "contrib", "bbs.conf"), encoding="utf-8") as f:
+            settings = f.read()
+        comment = settings[:settings.index("\nANSCBBS_COMMAND=")]
+        comment = comment[comment.rindex("# The BBS command"):]
+        self.assertIn("(ANSCBBS_COMMAND=)", comment)
+        page = read_page()
+        for package in ("Mystic", "WWIV", "Talisman"):
+            with self.subTest(package=package):
+                self.assertIn(package, comment)
+                section = page[page.index(f"\n## {package}\n"):]
+                section = section[:section.index("<!-- recipe:")]
+                self.assertIn("`ANSCBBS_COMMAND=`", section)
+
     def test_each_recipe_writes_its_bulletin(self):
         for name, settings, command in recipes():
             with self.subTest(recipe=name):
