@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace anscbbs {
 namespace {
@@ -45,11 +47,16 @@ std::string expected_ansi(int background, int foreground) {
 
 // Renegade-style pipe codes as Mystic's "Display Codes" (wiki.mysticbbs.com,
 // Text Color codes) and ENiGMA½'s "Colour Codes" document them: |00-|15 the
-// sixteen foregrounds in the PC's order, |16-|23 the eight backgrounds, and
-// |24-|31 the bright ("blinking" or "iCE") backgrounds.
+// sixteen foregrounds in the PC's order, |16-|23 the eight backgrounds. A
+// bright background is written as its dark one: Mystic 1.10's reader
+// (mystic/bbs_io.pas of FIDOSOFT/mysticbbs, TBBSIO.ParseMCI, lines 617-622
+// and 849-850) sets colours only for |00-|23, leaves |24-|29 out and, as
+// TBBSIO.OutFile does with a code it does not know (lines 1333-1334), shows
+// |30 and |31 as text; WWIV (common/output.cpp, lines 389-395) reads all of
+// |24-|31, so only |16-|23 show a colour on both.
 std::string expected_pipe(int background, int foreground) {
   char codes[32];
-  std::snprintf(codes, sizeof codes, "|%02d|%02d", foreground, 16 + background);
+  std::snprintf(codes, sizeof codes, "|%02d|%02d", foreground, 16 + background % 8);
   return codes;
 }
 
@@ -83,11 +90,80 @@ TEST(CodeForms, EveryAttributeCodeInEveryForm) {
       const std::string code = at_x(background, foreground);
       SCOPED_TRACE(code);
       EXPECT_EQ(translated({CodeForm::at_x}, code), code);
-      EXPECT_EQ(translated({CodeForm::ansi}, code), expected_ansi(background, foreground));
-      EXPECT_EQ(translated({CodeForm::pipe}, code), expected_pipe(background, foreground));
-      EXPECT_EQ(translated({CodeForm::ctrl_a}, code), expected_ctrl_a(background, foreground));
       EXPECT_EQ(translated({CodeForm::none}, code), "");
+      if (code == "@X00") {
+        // Keeps the attribute aside and shows nothing (below).
+        for (const CodeForm form : {CodeForm::ansi, CodeForm::pipe, CodeForm::ctrl_a}) {
+          EXPECT_EQ(translated({form}, code), "");
+        }
+        continue;
+      }
+      // @XFF brings back what nothing kept aside yet: light grey on black.
+      const int b = code == "@XFF" ? 0 : background;
+      const int f = code == "@XFF" ? 7 : foreground;
+      EXPECT_EQ(translated({CodeForm::ansi}, code), expected_ansi(b, f));
+      EXPECT_EQ(translated({CodeForm::pipe}, code), expected_pipe(b, f));
+      EXPECT_EQ(translated({CodeForm::ctrl_a}, code), expected_ctrl_a(b, f));
     }
+  }
+}
+
+// @X00 and @XFF are no colours to the packages that read "@X" codes.
+// Synchronet (src/sbbs3/putmsg.cpp of SynchronetBBS/sbbs, lines 257-264):
+// "@X00 saves the current color and @XFF restores that saved color"; what
+// is kept starts as LIGHTGRAY (src/sbbs3/sbbs.h, line 660), and a display
+// file starts in LIGHTGRAY (putmsg.cpp, line 49). IcyBoard keeps the colour
+// aside on @X00 too, its kept colour starting as 07h
+// (crates/icy_board_engine/src/icy_board/state/mod.rs of mkrueger/icy_board,
+// lines 2315-2316 and 357).
+TEST(CodeForms, AtX00KeepsTheColourAsideAndAtXFFBringsItBack) {
+  const std::string yellow_on_blue = "\x1b[0;1;33;44m";
+  const std::string white_on_red = "\x1b[0;1;37;41m";
+  const std::string grey = "\x1b[0;37;40m";
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;  // appended one after another
+    BulletinForm form;
+    std::vector<std::string> written;
+  };
+  const Case cases[] = {
+      {"kept, another colour, brought back",
+       {"@X1Ea@X00b@X4Fc@XFFd"},
+       {CodeForm::ansi},
+       {yellow_on_blue + "ab" + white_on_red + "c" + yellow_on_blue + "d"}},
+      {"pipe codes", {"@X1Ea@X00b@X4Fc@XFFd"}, {CodeForm::pipe}, {"|14|17ab|15|20c|14|17d"}},
+      {"Ctrl-A codes",
+       {"@X1E@X00@X4F@XFF"},
+       {CodeForm::ctrl_a},
+       {"\x01N\x01Y\x01H\x01"
+        "4\x01N\x01W\x01H\x01"
+        "1\x01N\x01Y\x01H\x01"
+        "4"}},
+      {"plain text", {"@X1Ea@X00b@X4Fc@XFFd"}, {CodeForm::none}, {"abcd"}},
+      {"nothing kept yet", {"@X4Fc@XFFd"}, {CodeForm::ansi}, {white_on_red + "c" + grey + "d"}},
+      {"kept on one line, brought back on a later one",
+       {"@X1E@X00x", "@X4Fy", "@XFFz"},
+       {CodeForm::ansi},
+       {yellow_on_blue + "x", white_on_red + "y", yellow_on_blue + "z"}},
+      {"kept twice: the later one counts",
+       {"@X1E@X00@X4F@X00@X07@XFF"},
+       {CodeForm::ansi},
+       {yellow_on_blue + white_on_red + grey + white_on_red}},
+      {"UTF-8",
+       {"@X1E@X00@X4F@XFF\xc4"},
+       {CodeForm::ansi, TextEncoding::utf8},
+       {yellow_on_blue + white_on_red + yellow_on_blue + "\u2500"}},
+      {"the @X form as it stands", {"@X1E@X00@X4F@XFF"}, {CodeForm::at_x}, {"@X1E@X00@X4F@XFF"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BulletinTranslator translator(c.form);
+    std::vector<std::string> written;
+    for (const std::string& line : c.lines) {
+      written.emplace_back();
+      translator.append(line, written.back());
+    }
+    EXPECT_EQ(written, c.written);
   }
 }
 
@@ -120,9 +196,7 @@ TEST(CodeForms, CodesOfTheBulletinWrittenOut) {
       {"@X0C", "\x1b[0;1;31;40m", "|12|16",
        "\x01N\x01R\x01H\x01"
        "0"},
-      {"@X00", "\x1b[0;30;40m", "|00|16",
-       "\x01N\x01K\x01"
-       "0"},
+      {"@X00", "", "", ""},  // keeps the attribute aside
       {"@X07", "\x1b[0;37;40m", "|07|16",
        "\x01N\x01W\x01"
        "0"},
@@ -132,15 +206,19 @@ TEST(CodeForms, CodesOfTheBulletinWrittenOut) {
       {"@X60", "\x1b[0;30;43m", "|00|22",
        "\x01N\x01K\x01"
        "3"},
-      {"@X8F", "\x1b[0;1;5;37;40m", "|15|24",
+      {"@X8F", "\x1b[0;1;5;37;40m", "|15|16",
        "\x01N\x01W\x01H\x01"
        "0\x01I"},
-      {"@XF0", "\x1b[0;5;30;47m", "|00|31",
+      {"@XF0", "\x1b[0;5;30;47m", "|00|23",
        "\x01N\x01K\x01"
        "7\x01I"},
-      {"@XFF", "\x1b[0;1;5;37;47m", "|15|31",
-       "\x01N\x01W\x01H\x01"
+      {"@XFE", "\x1b[0;1;5;33;47m", "|14|23",
+       "\x01N\x01Y\x01H\x01"
        "7\x01I"},
+      // Brings back the attribute kept aside: none yet, light grey on black.
+      {"@XFF", "\x1b[0;37;40m", "|07|16",
+       "\x01N\x01W\x01"
+       "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.at_x);
@@ -198,6 +276,31 @@ TEST(CodeForms, TextAroundTheCodes) {
   }
 }
 
+TEST(CodeForms, WarnsOfTextTheFormReadsAsACode) {
+  struct Case {
+    const char* name;
+    CodeForm form;
+    const char* text;
+    std::optional<std::string> warning;
+  };
+  const std::string colour =
+      ": a BBS that reads pipe codes takes it for a colour and does not show it";
+  const Case cases[] = {
+      {"a bar and two digits", CodeForm::pipe, "pay 50|50 now",
+       "pipe code '|50' in the text at column 17" + colour},
+      {"a bar and one digit", CodeForm::pipe, "50|5", std::nullopt},
+      // @X00 is written as nothing, so the bar meets the digits.
+      {"@X00 between the bar and its digits", CodeForm::pipe, "pay |@X00@X0012",
+       "pipe code '|12' in the text at column 15" + colour},
+      {"another code between them", CodeForm::pipe, "pay |@X0E12", std::nullopt},
+      {"no pipe codes in another form", CodeForm::at_x, "|@X0012", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(unwritable_text_warning(c.form, c.text, HighBytes::escaped), c.warning);
+  }
+}
+
 TEST(CodeForms, Utf8TurnsCp437sOwnBytesIntoTheirCharacters) {
   // C4h box horizontal, 81h u with diaeresis, FEh black square; codes first.
   const std::string line = "@X0E\xc4\x81 |@X1F\xfe";
@@ -216,7 +319,10 @@ TEST(CodeForms, TheFileEndsInTheNormalColours) {
   EXPECT_EQ(last_line(CodeForm::at_x, "DOOR /N"), "DOOR /N");
   EXPECT_EQ(last_line(CodeForm::none, "DOOR /N"), "DOOR /N");
   EXPECT_EQ(last_line(CodeForm::ansi, "DOOR /N"), "DOOR /N\x1b[0m");
-  EXPECT_EQ(last_line(CodeForm::pipe, "DOOR /N"), "DOOR /N|07");
+  // The foreground and the background: |07 alone leaves an occasion line's
+  // own background code in force past the file's end.
+  EXPECT_EQ(last_line(CodeForm::pipe, "DOOR /N"), "DOOR /N|07|16");
+  EXPECT_EQ(last_line(CodeForm::pipe, "|20red"), "|20red|07|16");
   EXPECT_EQ(last_line(CodeForm::ctrl_a, ""), "\x01N");
   EXPECT_EQ(last_line(CodeForm::ansi, "@X0E"), "\x1b[0;1;33;40m\x1b[0m");
 }

@@ -23,14 +23,24 @@ void append_code(unsigned char attribute, std::string& out) {
   out += hex[attribute & 0x0F];
 }
 
+// @X00 keeps the attribute in force aside and shows nothing, @XFF brings the
+// kept one back: Synchronet reads them so (src/sbbs3/putmsg.cpp, "@X00 saves
+// the current color and @XFF restores that saved color"), and IcyBoard keeps
+// the colour aside on @X00 (icy_board_engine/src/icy_board/state/mod.rs).
 code_forms::Reading read(std::string_view rest, unsigned char) {
   using Kind = code_forms::Reading::Kind;
+  using Saved = code_forms::Reading::Saved;
   if (rest[0] != '@') return {Kind::text};
   if (rest.size() < 4) {
     return {rest.size() == 1 || rest[1] == 'X' ? Kind::more_needed : Kind::text};
   }
-  if (const auto attribute = attribute_code_at(rest)) return {Kind::code, 4, attribute};
-  return {Kind::text};
+  const auto attribute = attribute_code_at(rest);
+  if (!attribute) return {Kind::text};
+  if (*attribute == saving_code) return {.kind = Kind::code, .length = 4, .saved = Saved::save};
+  if (*attribute == restoring_code) {
+    return {.kind = Kind::code, .length = 4, .saved = Saved::restore};
+  }
+  return {Kind::code, 4, attribute};
 }
 
 }  // namespace

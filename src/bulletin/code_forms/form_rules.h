@@ -24,6 +24,9 @@ struct Reading {
   // A code that runs on past its length, whatever comes: the state, not 0,
   // in which FormRules::rest_of_sequence reads (and leaves out) the rest.
   int open_sequence = 0;
+  // An "@X" code that keeps an attribute aside or brings it back, rather
+  // than setting one of its own.
+  enum class Saved { none, save, restore } saved = Saved::none;
 };
 
 // For the forms whose check finds nothing.
