@@ -137,8 +137,8 @@ class CodeReader {
   // In force, for the codes that change a part of it, and kept aside by @X00.
   unsigned char attribute_ = starting_attribute;
   unsigned char saved_ = starting_attribute;
-  std::string held_;                          // the start of a code at a block's end
-  int open_sequence_ = 0;                     // the form's state in a code being left out, or 0
+  std::string held_;       // the start of a code at a block's end
+  int open_sequence_ = 0;  // the form's state in a code being left out, or 0
 };
 
 // Turns the bulletin's lines, written with "@X" codes in CP437, into the
