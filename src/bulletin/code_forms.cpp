@@ -55,6 +55,11 @@ std::optional<std::string> unwritable_text_warning(CodeForm form, std::string_vi
   return rules_of(form).unwritable_text(text, high_bytes);
 }
 
+std::optional<std::string> package_code_warning(CodeForm form, std::string_view text,
+                                                HighBytes high_bytes) {
+  return rules_of(form).package_code(text, high_bytes);
+}
+
 void CodeReader::feed(std::string_view block, Sink& sink) {
   // A code cut by the block's end waits for the next block.
   std::string joined;

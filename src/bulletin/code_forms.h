@@ -79,6 +79,13 @@ std::optional<std::string> at_x_code_warning(std::string_view text, HighBytes hi
 // ANSI); nothing in the other forms.
 std::optional<std::string> unwritable_text_warning(CodeForm form, std::string_view text,
                                                    HighBytes high_bytes);
+// and the first text that a package showing the form takes for a code of
+// its own beyond the form's, naming the package: with at-x, IcyBoard's "@x"
+// and lower-case digits; with ansi, ENiGMA's MCI codes ("%" and two capital
+// letters); with pipe, WWIV's "|" and one digit, "|@", "|#", "|[" and "|{",
+// and Mystic's display codes (a "|" and two characters).
+std::optional<std::string> package_code_warning(CodeForm form, std::string_view text,
+                                                HighBytes high_bytes);
 
 // What a BBS that reads the form makes of a bulletin's bytes, fed block by
 // block: text, and between it the codes. The codes each form reads, as its

@@ -301,6 +301,85 @@ TEST(CodeForms, WarnsOfTextTheFormReadsAsACode) {
   }
 }
 
+// Codes that a package showing the form reads beyond the form's own.
+// IcyBoard: crates/icy_board_engine/src/icy_board/state/mod.rs of
+// mkrueger/icy_board, lines 2271 ('X' or 'x' after "@") and 2303-2312 (two
+// is_ascii_hexdigit, either case). ENiGMA: core/ansi_escape_parser.js of
+// NuSkooler/enigma-bbs, line 175 (/%([A-Z]{2})([0-9]{1,2})?.../), blanked by
+// core/art.js, line 310 (mciReplaceChar ' '). WWIV: common/output.cpp of
+// wwivbbs/wwiv, lines 389-390 (a digit, then pipecode_int of at most two
+// digits: one is enough), 397 (|@ |{ |[) and 410 (|#). Mystic 1.10:
+// mystic/bbs_io.pas of FIDOSOFT/mysticbbs, TBBSIO.OutFile, lines 1329-1336
+// (a bar and the next two characters to TBBSIO.ParseMCI, shown as text only
+// when it answers false), and ParseMCI, lines 542-850 (a case for the first
+// characters ! $ & 0 1 2 A B C D F H I K L M N O P Q R S T U V X [, false
+// only for any other, and for "!" before a non-digit).
+TEST(CodeForms, WarnsOfTheCodesOfEachPackageNamingIt) {
+  struct Case {
+    const char* name;
+    CodeForm form;
+    const char* text;
+    std::optional<std::string> warning;
+  };
+  const std::string icyboard =
+      ": IcyBoard takes @X or @x and two hexadecimal digits of either case for a colour and does "
+      "not show it";
+  const std::string wwiv_digit =
+      ": WWIV takes a bar and one digit for a colour and does not show it";
+  const std::string wwiv =
+      ": WWIV takes it for one of its codes (|@ macros, |# colours, |[ cursor moves, |{ "
+      "expressions) and does not show it";
+  const std::string mystic =
+      ": Mystic takes a bar and two characters for one of its display codes and does not show "
+      "them";
+  const std::string enigma =
+      ": ENiGMA takes % and two capital letters in an art file for an MCI code and shows blanks "
+      "for it";
+  const Case cases[] = {
+      {"IcyBoard's lower-case x", CodeForm::at_x, "see @x1F",
+       "colour code '@x1F' at column 15" + icyboard},
+      {"IcyBoard's lower-case digit", CodeForm::at_x, "@X0e!",
+       "colour code '@X0e' at column 11" + icyboard},
+      {"an @X code", CodeForm::at_x, "@X0E!", std::nullopt},
+      {"no hexadecimal digits", CodeForm::at_x, "mail @xyz.org", std::nullopt},
+      {"IcyBoard's codes in another form", CodeForm::ansi, "@x1f", std::nullopt},
+      {"ENiGMA's MCI code", CodeForm::ansi, "50%OFF",
+       "MCI code '%OF' in the text at column 13" + enigma},
+      {"a per cent sign", CodeForm::ansi, "50% off, 100%", std::nullopt},
+      {"ENiGMA's code in another form", CodeForm::pipe, "50%OFF", std::nullopt},
+      {"WWIV's bar and one digit", CodeForm::pipe, "a |5 b",
+       "pipe code '|5' in the text at column 13" + wwiv_digit},
+      {"WWIV's bar and one digit at the end", CodeForm::pipe, "a |5",
+       "pipe code '|5' in the text at column 13" + wwiv_digit},
+      {"WWIV's macro", CodeForm::pipe, "hi |@N", "pipe code '|@' in the text at column 14" + wwiv},
+      {"WWIV's heart colour", CodeForm::pipe, "|#5 hot",
+       "pipe code '|#' in the text at column 11" + wwiv},
+      {"WWIV's movement", CodeForm::pipe, "|[A", "pipe code '|[' in the text at column 11" + wwiv},
+      {"WWIV's expression", CodeForm::pipe, "|{x}",
+       "pipe code '|{' in the text at column 11" + wwiv},
+      {"Mystic's clear screen", CodeForm::pipe, "Hi|CL",
+       "pipe code '|CL' in the text at column 13" + mystic},
+      {"Mystic's bar", CodeForm::pipe, "a |PI b",
+       "pipe code '|PI' in the text at column 13" + mystic},
+      {"Mystic's first letter, any second", CodeForm::pipe, "A|B C",
+       "pipe code '|B ' in the text at column 12" + mystic},
+      {"Mystic's screen place", CodeForm::pipe, "|!3",
+       "pipe code '|!3' in the text at column 11" + mystic},
+      {"after @X00, written as nothing", CodeForm::pipe, "Hi |@X00CL",
+       "pipe code '|CL' in the text at column 14" + mystic},
+      {"no package's code", CodeForm::pipe, "a|b |! |Ex | |", std::nullopt},
+      {"text for all of them", CodeForm::pipe, "this|that, |!x, |ZZ, |e, |", std::nullopt},
+      {"the pipe form's own", CodeForm::pipe, "50|50", std::nullopt},
+      {"pipe codes in another form", CodeForm::at_x, "|CL |5 |@N", std::nullopt},
+      {"nothing in the Ctrl-A form", CodeForm::ctrl_a, "@x1f 50%OFF |CL |5", std::nullopt},
+      {"nothing in plain text", CodeForm::none, "@x1f 50%OFF |CL |5", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(package_code_warning(c.form, c.text, HighBytes::escaped), c.warning);
+  }
+}
+
 TEST(CodeForms, Utf8TurnsCp437sOwnBytesIntoTheirCharacters) {
   // C4h box horizontal, 81h u with diaeresis, FEh black square; codes first.
   const std::string line = "@X0E\xc4\x81 |@X1F\xfe";

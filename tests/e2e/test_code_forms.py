@@ -269,6 +269,26 @@ class CodeFormsTest(unittest.TestCase):
                     "s" if len(lines) > 1 else "")
                 self.assertEqual(result.stdout.decode().splitlines(), [*lines, summary])
 
+    def test_check_names_the_package_that_reads_a_code_of_the_text(self):
+        screen.write_file(self.folder.path, "local.dat",
+                          b"B0305     see @x1F\r\nB0305     50%OFF\r\nB0305     Hi|CL and |5\r\n")
+        icyboard = ("local.dat:1: warning: colour code '@x1F' at column 15: IcyBoard takes @X or "
+                    "@x and two hexadecimal digits of either case for a colour and does not show "
+                    "it")
+        enigma = ("local.dat:2: warning: MCI code '%OF' in the text at column 13: ENiGMA takes % "
+                  "and two capital letters in an art file for an MCI code and shows blanks for it")
+        mystic = ("local.dat:3: warning: pipe code '|CL' in the text at column 13: Mystic takes a "
+                  "bar and two characters for one of its display codes and does not show them")
+        for options, lines in [([], [icyboard]), (["--codes=ansi"], [enigma]),
+                               (["--codes=pipe"], [mystic]), (["--codes=ctrl-a"], []),
+                               (["--codes=none"], [])]:
+            with self.subTest(options=options):
+                result = screen.run_piped([*options, "--check", "local.dat"], self.folder.path)
+                self.assertEqual(result.returncode, 1 if lines else 0, result.stderr)
+                summary = (f"1 file checked: 0 errors, {len(lines)} warning" if lines
+                           else "1 file checked: no problems")
+                self.assertEqual(result.stdout.decode().splitlines(), [*lines, summary])
+
     def test_check_and_add_tell_of_a_line_too_wide(self):
         line = "B03051990 " + " ".join(["eightieth"] * 14)
         width = 12 + len(line) - 10

@@ -54,6 +54,11 @@ struct FormRules {
   // that the reader takes for a code and the writer cannot write as text.
   std::optional<std::string> (*unwritable_text)(std::string_view text,
                                                 HighBytes high_bytes) = no_unwritable_text;
+  // The check of the codes that the form's packages read beyond the form's
+  // own: the warning, naming the package, for the first text of an occasion
+  // line's text that one of them takes for a code.
+  std::optional<std::string> (*package_code)(std::string_view text,
+                                             HighBytes high_bytes) = no_unwritable_text;
 };
 
 extern const FormRules at_x_rules;
