@@ -1,16 +1,20 @@
 // Arbitrary bytes as a bulletin's text: written in every form of colour
 // codes (BulletinTranslator) and read back by that form's reader as --show
-// renders it, they show what the "@X" text shows, whatever blocks the reader
-// is fed in, but for the text --check warns of; in UTF-8 they come back as
-// the same CP437 bytes.
+// renders it, they show what the "@X" text shows (@X00 and @XFF keeping an
+// attribute aside and bringing it back; in pipe codes, backgrounds 8-F as
+// their dark colours), whatever blocks the reader is fed in, but for the
+// text --check warns of and a CR and an LF with only @X00 between them; in
+// UTF-8 they come back as the same CP437 bytes.
 //
 // Input: a 1-byte head (the block size the readers are fed in, 1 + value),
 // then the text.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/colour_codes.h"
 #include "bulletin/code_forms.h"
@@ -45,6 +49,55 @@ std::string line_ends_as_one(std::string text) {
   return out;
 }
 
+// What a form's reader hands on, as the screen takes it: the text, and
+// between it each run of codes that set an attribute as the attribute the
+// run leaves in force, with the background's bright bit left out where the
+// form writes none (the pipe form). A code that sets none shows nothing.
+struct Pieces : CodeReader::Sink {
+  explicit Pieces(bool dark) : dark(dark) {}
+  void text(std::string_view bytes) override {
+    if (bytes.empty()) return;
+    read.append(bytes);
+    in_code = false;
+  }
+  void code(std::optional<unsigned char> attribute) override {
+    if (!attribute) return;  // shows nothing, but between a CR and an LF
+    if (!in_code) {
+      read += "\x1b{";
+      codes.emplace_back();
+      in_code = true;
+    }
+    codes.back() = dark ? *attribute & 0x7F : *attribute;
+  }
+  friend bool operator==(const Pieces& a, const Pieces& b) {
+    return a.read == b.read && a.codes == b.codes;
+  }
+  bool dark;
+  bool in_code = false;
+  std::string read;        // the text, "\x1b{" for each run of codes
+  std::vector<int> codes;  // what each run leaves in force
+};
+
+Pieces pieces(CodeForm form, bool dark, std::string_view text, std::size_t block) {
+  Pieces read(dark);
+  CodeReader reader(form);
+  for (std::size_t at = 0; at < text.size(); at += block) reader.feed(text.substr(at, block), read);
+  reader.finish(read);
+  return read;
+}
+
+// @X00 is written as nothing in the other forms, so a CR and an LF with only
+// @X00 between them come together as a line end there; no occasion line
+// holds them (an LF ends the line).
+bool saves_between_cr_and_lf(std::string_view text) {
+  for (auto cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1)) {
+    std::size_t at = cr + 1;
+    while (text.substr(at, 4) == "@X00") at += 4;
+    if (at > cr + 1 && at < text.size() && text[at] == '\n') return true;
+  }
+  return false;
+}
+
 // Text that the form reads as a code and has no way to write otherwise:
 // what --check warns of.
 bool holds_unwritable(CodeForm form, std::string_view text) {
@@ -70,7 +123,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(line_ends_as_one(shown(CodeForm::none, Colours::shown, written, block)) ==
                 line_ends_as_one(shown(CodeForm::at_x, Colours::left_out, text, block)),
             "plain text is the @X text without its codes");
-    } else if (!holds_unwritable(entry.form, text)) {
+    } else if (holds_unwritable(entry.form, text) || saves_between_cr_and_lf(text)) {
+    } else if (entry.form == CodeForm::pipe) {
+      // Backgrounds 8-F are written dark: the same pieces but for that bit.
+      check(pieces(CodeForm::pipe, true, written, block) ==
+                pieces(CodeForm::at_x, true, text, text.size() + 1),
+            "pipe codes show what the @X text shows, backgrounds 8-F dark");
+    } else {
       check(shown(entry.form, Colours::shown, written, block) == at_x_screen,
             "each form shows what the @X text shows");
     }

@@ -55,6 +55,11 @@ std::optional<std::string> unwritable_text_warning(CodeForm form, std::string_vi
   return rules_of(form).unwritable_text(text, high_bytes);
 }
 
+std::optional<std::string> package_code_warning(CodeForm form, std::string_view text,
+                                                HighBytes high_bytes) {
+  return rules_of(form).package_code(text, high_bytes);
+}
+
 void CodeReader::feed(std::string_view block, Sink& sink) {
   // A code cut by the block's end waits for the next block.
   std::string joined;
@@ -98,6 +103,12 @@ std::size_t CodeReader::read(std::string_view text, bool at_end, Sink& sink) {
     hand_on_text();
     if (reading.ctrl_a_byte) {
       sink.text(text.substr(i, 1));
+    } else if (reading.saved == code_forms::Reading::Saved::save) {
+      saved_ = attribute_;
+      sink.code(std::nullopt);
+    } else if (reading.saved == code_forms::Reading::Saved::restore) {
+      attribute_ = saved_;
+      sink.code(saved_);
     } else {
       if (reading.attribute) attribute_ = *reading.attribute;
       sink.code(reading.attribute);
@@ -110,7 +121,7 @@ std::size_t CodeReader::read(std::string_view text, bool at_end, Sink& sink) {
   return i;
 }
 
-void BulletinTranslator::append_codes(std::string_view text, std::string& out) const {
+void BulletinTranslator::append_codes(std::string_view text, std::string& out) {
   if (form_.codes == CodeForm::at_x) {
     out += text;
     return;
@@ -130,7 +141,12 @@ void BulletinTranslator::append_codes(std::string_view text, std::string& out) c
       out += rules.code_byte_written;
       i = code + 1;
     } else if (const auto attribute = attribute_code_at(text.substr(code))) {
-      rules.append_code(*attribute, out);
+      if (*attribute == saving_code) {
+        saved_ = current_;
+      } else {
+        current_ = *attribute == restoring_code ? saved_ : *attribute;
+        rules.append_code(current_, out);
+      }
       i = code + 4;
     } else {
       out += '@';
@@ -139,7 +155,7 @@ void BulletinTranslator::append_codes(std::string_view text, std::string& out) c
   }
 }
 
-void BulletinTranslator::append(std::string_view text, std::string& out) const {
+void BulletinTranslator::append(std::string_view text, std::string& out) {
   if (form_.encoding == TextEncoding::cp437) {
     append_codes(text, out);
     return;
@@ -149,7 +165,7 @@ void BulletinTranslator::append(std::string_view text, std::string& out) const {
   cp437::append_utf8(coded, out);
 }
 
-void BulletinTranslator::append_last_line(std::string_view text, std::string& out) const {
+void BulletinTranslator::append_last_line(std::string_view text, std::string& out) {
   append(text, out);
   out += file_end_code(form_.codes);
 }

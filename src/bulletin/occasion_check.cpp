@@ -232,6 +232,9 @@ void OccasionFileCheck::check_text(std::string_view line) {
   if (auto unwritable = unwritable_text_warning(codes_, text, high_bytes_)) {
     warning(std::move(*unwritable));
   }
+  if (auto package_code = package_code_warning(codes_, text, high_bytes_)) {
+    warning(std::move(*package_code));
+  }
 }
 
 }  // namespace anscbbs

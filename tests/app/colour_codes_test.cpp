@@ -39,13 +39,23 @@ TEST(ColourCodes, EachDigitNamesItsPaletteColour) {
   const char digits[] = "0123456789ABCDEF";
   for (int i = 0; i < 16; ++i) {
     SCOPED_TRACE(digits[i]);
-    const std::string as_foreground = std::string("@X0") + digits[i] + "x";
+    // Black on black is no code: @X00 keeps the colour aside (below).
+    const char other = i == 0 ? '7' : '0';
+    const std::string as_foreground = std::string("@X") + other + digits[i] + "x";
     EXPECT_EQ(render_colour_codes(as_foreground, Colours::shown),
-              sgr(40, foreground[i]) + "x" + reset);
-    const std::string as_background = std::string("@X") + digits[i] + "0x";
+              sgr(i == 0 ? 47 : 40, foreground[i]) + "x" + reset);
+    const std::string as_background = std::string("@X") + digits[i] + other + "x";
     EXPECT_EQ(render_colour_codes(as_background, Colours::shown),
-              sgr(foreground[i] + 10, 30) + "x" + reset);
+              sgr(foreground[i] + 10, i == 0 ? 37 : 30) + "x" + reset);
   }
+}
+
+TEST(ColourCodes, AtX00AndAtXFFShowTheColourKeptAside) {
+  // Synchronet's putmsg.cpp: "@X00 saves the current color and @XFF
+  // restores that saved color"; light grey on black before anything is kept.
+  EXPECT_EQ(render_colour_codes("@X1Ea@X00b@X4Fc@XFFd", Colours::shown),
+            sgr(44, 93) + "ab" + sgr(41, 97) + "c" + sgr(44, 93) + "d" + reset);
+  EXPECT_EQ(render_colour_codes("@X00a@XFFb", Colours::shown), "a" + sgr(40, 37) + "b" + reset);
 }
 
 TEST(ColourCodes, RendersCodesLineEndsAndPlainText) {

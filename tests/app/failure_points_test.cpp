@@ -74,7 +74,7 @@ std::string form_label(BulletinForm form) {
 // The bulletin's line in the form, with its line end.
 std::string in_form(BulletinForm form, std::string_view line, bool last_line = false) {
   std::string out;
-  const BulletinTranslator translator(form);
+  BulletinTranslator translator(form);
   if (last_line) {
     translator.append_last_line(line, out);
   } else {

@@ -22,6 +22,12 @@ std::vector<ShownText> as_at_x(unsigned char attribute, std::string_view text) {
   return shown_text(CodeForm::at_x, code + std::string(text));
 }
 
+// The attribute a form's code for it sets: the pipe form writes a bright
+// background as its dark one (its packages' codes end at |23).
+unsigned char as_written(CodeForm form, unsigned char attribute) {
+  return form == CodeForm::pipe ? static_cast<unsigned char>(attribute & 0x7F) : attribute;
+}
+
 TEST(CodeReaders, EveryFormsCodeForEveryAttributeShowsAsItsAtXCode) {
   for (const CodeForm form : {CodeForm::ansi, CodeForm::pipe, CodeForm::ctrl_a}) {
     for (int attribute = 0; attribute < 256; ++attribute) {
@@ -34,10 +40,17 @@ TEST(CodeReaders, EveryFormsCodeForEveryAttributeShowsAsItsAtXCode) {
       text += "a";
       append_attribute_code(form, after, text);
       text += "x";
-      std::vector<ShownText> expected = as_at_x(before, "a");
-      const std::vector<ShownText> then = as_at_x(after, "x");
-      expected.insert(expected.end(), then.begin(), then.end());
-      ASSERT_EQ(expected, (std::vector<ShownText>{{before, "a"}, {after, "x"}}));
+      const std::vector<ShownText> expected{{as_written(form, before), "a"},
+                                            {as_written(form, after), "x"}};
+      // @X00 and @XFF set no attribute of their own; every other "@X" code
+      // shows the same.
+      const auto at_x_sets = [](unsigned char a) { return a != 0x00 && a != 0xFF; };
+      if (at_x_sets(as_written(form, before)) && at_x_sets(as_written(form, after))) {
+        std::vector<ShownText> at_x = as_at_x(as_written(form, before), "a");
+        const std::vector<ShownText> then = as_at_x(as_written(form, after), "x");
+        at_x.insert(at_x.end(), then.begin(), then.end());
+        ASSERT_EQ(at_x, expected);
+      }
       EXPECT_EQ(shown_text(form, text), expected);
       for (std::size_t cut = 0; cut <= text.size(); ++cut) {
         EXPECT_EQ(shown_text(form, text, cut), expected) << "cut at " << cut;
@@ -170,7 +183,18 @@ TEST(CodeReaders, WhatIsAnAtXCode) {
       {"adjacent codes", "@X0E@X04-", {code_piece(0x0E), code_piece(0x04), text_piece("-")}},
       {"code before a line end", "@X0E\r\nx", {code_piece(0x0E), text_piece("\r\nx")}},
       {"code with nothing after", "text@X0E", {text_piece("text"), code_piece(0x0E)}},
-      {"every digit", "@X09@XA0@XFF", {code_piece(0x09), code_piece(0xA0), code_piece(0xFF)}},
+      {"every digit", "@X09@XA0@XFE", {code_piece(0x09), code_piece(0xA0), code_piece(0xFE)}},
+      // @X00 keeps the attribute in force aside and sets none, @XFF sets
+      // the one kept, light grey on black before any (as Synchronet's
+      // putmsg.cpp reads them; see code_forms_test.cpp).
+      {"@X00 and @XFF",
+       "@X1Ea@X00b@X4Fc@XFFd",
+       {code_piece(0x1E), text_piece("a"), code_piece(std::nullopt), text_piece("b"),
+        code_piece(0x4F), text_piece("c"), code_piece(0x1E), text_piece("d")}},
+      {"@XFF with nothing kept", "@X4F@XFF", {code_piece(0x4F), code_piece(0x07)}},
+      {"@X00 before any code keeps light grey",
+       "@X00@X4F@XFF",
+       {code_piece(std::nullopt), code_piece(0x4F), code_piece(0x07)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

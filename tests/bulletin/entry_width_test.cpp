@@ -79,7 +79,10 @@ TEST(EntryWidth, CheckWarnsOfTextTheFormReadsAsItsOwnCode) {
                 "1: control byte \\x1B in the text at column 25: the bulletin carries it as it "
                 "stands",
                 "1: pipe code '|10' in the text at column 15: a BBS that reads pipe codes takes "
-                "it for a colour and does not show it"}));
+                "it for a colour and does not show it",
+                // WWIV reads a bar and one digit as a colour (code_forms_test.cpp).
+                "1: pipe code '|5' in the text at column 22: WWIV takes a bar and one digit for a "
+                "colour and does not show it"}));
   EXPECT_EQ(warnings(line, CodeForm::ansi),
             (std::vector<std::string>{
                 "1: control byte \\x1B in the text at column 25: the bulletin carries it as it "
@@ -93,7 +96,10 @@ TEST(EntryWidth, CheckWarnsOfTextTheFormReadsAsItsOwnCode) {
               (std::vector<std::string>{"1: control byte \\x01 in the text at column 19: the "
                                         "bulletin carries it as it stands"}));
   }
-  EXPECT_EQ(warnings("B0305     |1 |x1 | 10 |", CodeForm::pipe), std::vector<std::string>{});
+  EXPECT_EQ(warnings("B0305     |x1 | 10 |", CodeForm::pipe), std::vector<std::string>{});
+  EXPECT_EQ(warnings("B0305     |1 |x1 | 10 |", CodeForm::pipe),
+            (std::vector<std::string>{"1: pipe code '|1' in the text at column 11: WWIV takes a "
+                                      "bar and one digit for a colour and does not show it"}));
 }
 
 }  // namespace

@@ -169,11 +169,15 @@ TEST(OccasionCheck, FindsEachRuleBrokenOnItsLine) {
        "B0305    Cx\x7f",
        {{2, warning,
          "control byte \\x7F in the text at column 12: the bulletin carries it as it stands"}}},
+      // IcyBoard, which reads the default form, takes it for a colour.
       {"a lower-case colour digit",
        "B0305     @X0bAnn",
        {{2, warning,
          "colour code '@X0b' at column 11 is not @X and two upper-case hexadecimal digits: the "
-         "BBS shows it as text"}}},
+         "BBS shows it as text"},
+        {2, warning,
+         "colour code '@X0b' at column 11: IcyBoard takes @X or @x and two hexadecimal digits "
+         "of either case for a colour and does not show it"}}},
       {"a colour code cut short at the end",
        "B0305     Ann @X1",
        {{2, warning,

@@ -44,8 +44,9 @@ def ansi_code(background, foreground):
 
 def pipe_code(background, foreground):
     # Mystic "Display Codes" and ENiGMA½ "Colour Codes": |00-|15 foreground,
-    # |16-|23 background, |24-|31 the blinking ("iCE") backgrounds.
-    return f"|{foreground:02d}|{16 + background:02d}"
+    # |16-|23 background. Mystic 1.10 shows no colour for |24-|31 (and shows
+    # |30 and |31 as text), so a bright background is written dark.
+    return f"|{foreground:02d}|{16 + background % 8:02d}"
 
 
 def ctrl_a_code(background, foreground):
@@ -55,20 +56,35 @@ def ctrl_a_code(background, foreground):
             + ("\x01I" if background >= 8 else ""))
 
 
-FILE_END = {"at-x": "", "ansi": "\x1b[0m", "pipe": "|07", "ctrl-a": "\x01N", "none": ""}
+FILE_END = {"at-x": "", "ansi": "\x1b[0m", "pipe": "|07|16", "ctrl-a": "\x01N", "none": ""}
 CODE = {"at-x": lambda b, f: f"@X{b:X}{f:X}", "ansi": ansi_code, "pipe": pipe_code,
         "ctrl-a": ctrl_a_code, "none": lambda b, f: ""}
 
 
 def expected_bulletin(at_x, form, encoding):
-    """The "@X" bulletin's bytes in the form: each code of the table, a
-    Ctrl-A of the text as Ctrl-A A in the Ctrl-A form, the form's file end
-    before the last line end, and CP437 turned into UTF-8."""
+    """The "@X" bulletin's bytes in the form: each code of the table (but
+    @X00, which keeps the attribute in force aside and is written as nothing,
+    and @XFF, written as the code of the attribute kept, light grey at
+    first: Synchronet's putmsg.cpp), a Ctrl-A of the text as Ctrl-A A in the
+    Ctrl-A form, the form's file end before the last line end, and CP437
+    turned into UTF-8."""
     text = at_x.decode("latin-1")
     if form == "ctrl-a":
         text = text.replace("\x01", "\x01A")
-    text = re.sub("@X([0-9A-F])([0-9A-F])",
-                  lambda m: CODE[form](int(m.group(1), 16), int(m.group(2), 16)), text)
+    if form == "at-x":
+        text = re.sub("@X([0-9A-F])([0-9A-F])",
+                      lambda m: CODE[form](int(m.group(1), 16), int(m.group(2), 16)), text)
+    else:
+        state = {"current": 0x07, "saved": 0x07}
+
+        def code(m):
+            attribute = int(m.group(1), 16)
+            if attribute == 0x00:
+                state["saved"] = state["current"]
+                return ""
+            state["current"] = state["saved"] if attribute == 0xFF else attribute
+            return CODE[form](state["current"] >> 4, state["current"] & 0x0F)
+        text = re.sub("@X([0-9A-F][0-9A-F])", code, text)
     assert text.endswith("\r\n")
     text = text[:-2] + FILE_END[form] + "\r\n"
     data = text.encode("latin-1")
@@ -128,6 +144,17 @@ class CodeFormsTest(unittest.TestCase):
                                             command=())
                 self.assertTrue(written.endswith(b" \r\n" + FILE_END[form].encode() + b"\r\n"))
 
+    def dark_screen(self, folder):
+        """--show of the folder's ANSI bulletin with SGR 5 (blink, the bright
+        background) left out of its codes."""
+        path = os.path.join(self.folder.path, "dark.ans")
+        self.run_bulletin(folder, os.path.basename(path), "--codes=ansi")
+        with open(path, "rb") as f:
+            data = re.sub(rb"\x1b\[0;(1;)?5;", b"\x1b[0;\\1", f.read())
+        with open(path, "wb") as f:
+            f.write(data)
+        return self.show_screen(path, "ansi", "cp437")
+
     def show_screen(self, path, form, encoding):
         # Rows enough for the whole bulletin, so that none scrolls away.
         term = screen.terminal(self, [f"--codes={form}", f"--encoding={encoding}", "--show",
@@ -157,7 +184,14 @@ class CodeFormsTest(unittest.TestCase):
                                           f"--encoding={encoding}")
                         term = self.show_screen(bulletin, form, encoding)
                         got = self.cells(term)
-                        if form == "none":
+                        if form == "pipe":
+                            # Backgrounds 8-F are written as their dark colours:
+                            # the screen of the ANSI bulletin without blink.
+                            self.assertEqual(got, self.cells(self.dark_screen(folder)),
+                                             term.dump())
+                            if name == "fixture":
+                                self.assertNotEqual(got, reference)
+                        elif form == "none":
                             # The same characters, in the terminal's own colours.
                             self.assertEqual([[c[0] for c in row] for row in got],
                                              [[c[0] for c in row] for row in reference])
@@ -233,6 +267,26 @@ class CodeFormsTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 1, result.stderr)
                 summary = f"1 file checked: 0 errors, {len(lines)} warning" + (
                     "s" if len(lines) > 1 else "")
+                self.assertEqual(result.stdout.decode().splitlines(), [*lines, summary])
+
+    def test_check_names_the_package_that_reads_a_code_of_the_text(self):
+        screen.write_file(self.folder.path, "local.dat",
+                          b"B0305     see @x1F\r\nB0305     50%OFF\r\nB0305     Hi|CL and |5\r\n")
+        icyboard = ("local.dat:1: warning: colour code '@x1F' at column 15: IcyBoard takes @X or "
+                    "@x and two hexadecimal digits of either case for a colour and does not show "
+                    "it")
+        enigma = ("local.dat:2: warning: MCI code '%OF' in the text at column 13: ENiGMA takes % "
+                  "and two capital letters in an art file for an MCI code and shows blanks for it")
+        mystic = ("local.dat:3: warning: pipe code '|CL' in the text at column 13: Mystic takes a "
+                  "bar and two characters for one of its display codes and does not show them")
+        for options, lines in [([], [icyboard]), (["--codes=ansi"], [enigma]),
+                               (["--codes=pipe"], [mystic]), (["--codes=ctrl-a"], []),
+                               (["--codes=none"], [])]:
+            with self.subTest(options=options):
+                result = screen.run_piped([*options, "--check", "local.dat"], self.folder.path)
+                self.assertEqual(result.returncode, 1 if lines else 0, result.stderr)
+                summary = (f"1 file checked: 0 errors, {len(lines)} warning" if lines
+                           else "1 file checked: no problems")
                 self.assertEqual(result.stdout.decode().splitlines(), [*lines, summary])
 
     def test_check_and_add_tell_of_a_line_too_wide(self):

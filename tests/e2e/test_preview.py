@@ -28,8 +28,10 @@ def plain(data):
 
 
 PALETTE_BULLETIN = crlf(
-    # Row 1: each foreground on black; row 2: each background under light grey.
-    "".join(f"@X0{d}{d}" for d in DIGITS),
+    # Row 1: each foreground on black (black on light grey: @X00 keeps the
+    # colour aside, no colour of its own); row 2: each background under
+    # light grey.
+    "".join(f"@X{'7' if d == '0' else '0'}{d}{d}" for d in DIGITS),
     "".join(f"@X{d}7{d}" for d in DIGITS),
     # Row 3: codes that are not colour codes stay as text.
     "@X0Abad: @Xg1 @X1 @x0E @X0e @X",
@@ -63,7 +65,7 @@ class ShowTest(unittest.TestCase):
         self.assertEqual(term.row(3), "bad: @Xg1 @X1 @x0E @X0e @X")
         self.assertEqual(term.row(4), "   carried on")
         self.assertEqual(term.row(5), "no line end")
-        self.assert_row_colours(term, 1, [cell_colours(0, i) for i in range(16)])
+        self.assert_row_colours(term, 1, [cell_colours(7 if i == 0 else 0, i) for i in range(16)])
         self.assert_row_colours(term, 2, [cell_colours(i, 7) for i in range(16)])
         self.assert_row_colours(term, 3, [cell_colours(0, 10)] * len(term.row(3)))
         self.assert_row_colours(term, 4, [cell_colours(0, 10)] * len(term.row(4)))

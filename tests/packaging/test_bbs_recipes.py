@@ -52,7 +52,7 @@ ENTRY_TIMEOUT = 20
 
 # What the form writes on the file's last line, before its line end, so that
 # the BBS's own text after the bulletin is not painted in its colours.
-FILE_END = {"at-x": b"", "ansi": b"\x1b[0m", "pipe": b"|07", "ctrl-a": b"\x01N", "none": b""}
+FILE_END = {"at-x": b"", "ansi": b"\x1b[0m", "pipe": b"|07|16", "ctrl-a": b"\x01N", "none": b""}
 
 # A text of CP437 letters and box characters, and what it is in UTF-8.
 CP437_TEXT = b"Caf\x82 \xc9\xcd\xbb \xb0\xdb"

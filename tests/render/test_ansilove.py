@@ -20,6 +20,16 @@ picture cannot blink), while its PCBoard loader always draws backgrounds 8-F
 bright. -i makes both draw what an iCE-colour terminal shows; without it the
 two pictures differ wherever a background is 8-F.
 
+Two codes ansilove's PCBoard loader draws as colours, black on black
+(@X00) and white on bright white (@XFF), are no colours to the packages
+that read "@X" codes: Synchronet (src/sbbs3/putmsg.cpp: "@X00 saves the
+current color and @XFF restores that saved color", light grey before any)
+and IcyBoard keep the colour in force aside on @X00, and --codes=ansi writes
+what they show: nothing for @X00, the colour kept for @XFF. So the @X
+bulletin that ansilove draws has those two resolved first, as the packages
+read them (as_packages_read); every other code is drawn by ansilove as it
+stands, and the fixtures still hold all 256.
+
 One difference of ansilove's PCBoard loader is left out of the fixtures: it
 drops an "@" that starts neither "@X" nor "@CLS@" (PCBoard shows it), so a
 text such as "@home" draws differently in the two forms; the example folder
@@ -27,6 +37,7 @@ holds no such "@"."""
 
 import datetime
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -48,6 +59,22 @@ MONTHS = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", 
 
 # A Tuesday; the fixtures' lines are of the 5th of March, for any weekday.
 DAY = "2024-03-05"
+
+
+def as_packages_read(at_x):
+    """The "@X" bytes with @X00 left out and @XFF as the code of the
+    attribute that @X00 kept aside (07h before any), as the packages that
+    read "@X" codes show them."""
+    state = {"current": 0x07, "saved": 0x07}
+
+    def code(match):
+        attribute = int(match.group(1), 16)
+        if attribute == 0x00:
+            state["saved"] = state["current"]
+            return b""
+        state["current"] = state["saved"] if attribute == 0xFF else attribute
+        return b"@X%02X" % state["current"]
+    return re.sub(rb"@X([0-9A-F]{2})", code, at_x)
 
 
 def occasion_line(text):
@@ -172,7 +199,7 @@ class AnsiloveTest(unittest.TestCase):
         self.assertNotIn(b"\x1b", at_x)
         self.assertIn(b"\x1b[0;", ansi)
         self.assertNotIn(b"@X", ansi)
-        pcb = self.render(at_x, "pcb")
+        pcb = self.render(as_packages_read(at_x), "pcb")
         self.assert_same_picture(pcb, self.render(ansi, "ans"), at_x)
         return pcb
 

@@ -188,6 +188,24 @@ std::optional<std::string> unwritable_text(std::string_view text, HighBytes) {
          ": an ANSI terminal takes what follows for a control sequence, not for text";
 }
 
+bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
+
+// ENiGMA takes "%" and two capital letters in an art file for an MCI code
+// (core/ansi_escape_parser.js of enigma-bbs, parseMCI: /%([A-Z]{2})([0-9]{1,2})?.../)
+// and shows blanks in its place (core/art.js: mciReplaceChar ' '), so
+// "50%OFF" shows as "50   F".
+std::optional<std::string> enigma_mci_code(std::string_view text, HighBytes high_bytes) {
+  for (auto at = text.find('%'); at != std::string_view::npos; at = text.find('%', at + 1)) {
+    const std::string_view code = text.substr(at, 3);
+    if (code.size() < 3 || !is_capital(code[1]) || !is_capital(code[2])) continue;
+    return "MCI code " + quoted(code, high_bytes) + " in the text at column " +
+           code_forms::text_column(at) +
+           ": ENiGMA takes % and two capital letters in an art file for an MCI code and shows "
+           "blanks for it";
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 const code_forms::FormRules code_forms::ansi_rules = {
@@ -196,6 +214,7 @@ const code_forms::FormRules code_forms::ansi_rules = {
     .read = read,
     .rest_of_sequence = rest_of_sequence,
     .unwritable_text = unwritable_text,
+    .package_code = enigma_mci_code,
 };
 
 }  // namespace anscbbs

@@ -23,14 +23,24 @@ void append_code(unsigned char attribute, std::string& out) {
   out += hex[attribute & 0x0F];
 }
 
+// @X00 keeps the attribute in force aside and shows nothing, @XFF brings the
+// kept one back: Synchronet reads them so (src/sbbs3/putmsg.cpp, "@X00 saves
+// the current color and @XFF restores that saved color"), and IcyBoard keeps
+// the colour aside on @X00 (icy_board_engine/src/icy_board/state/mod.rs).
 code_forms::Reading read(std::string_view rest, unsigned char) {
   using Kind = code_forms::Reading::Kind;
+  using Saved = code_forms::Reading::Saved;
   if (rest[0] != '@') return {Kind::text};
   if (rest.size() < 4) {
     return {rest.size() == 1 || rest[1] == 'X' ? Kind::more_needed : Kind::text};
   }
-  if (const auto attribute = attribute_code_at(rest)) return {Kind::code, 4, attribute};
-  return {Kind::text};
+  const auto attribute = attribute_code_at(rest);
+  if (!attribute) return {Kind::text};
+  if (*attribute == saving_code) return {.kind = Kind::code, .length = 4, .saved = Saved::save};
+  if (*attribute == restoring_code) {
+    return {.kind = Kind::code, .length = 4, .saved = Saved::restore};
+  }
+  return {Kind::code, 4, attribute};
 }
 
 }  // namespace
@@ -54,11 +64,38 @@ std::optional<std::string> at_x_code_warning(std::string_view text, HighBytes hi
   return std::nullopt;
 }
 
+namespace {
+
+bool is_hex_digit(char c) {
+  return is_ascii_digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// IcyBoard reads "@X" or "@x" and two hexadecimal digits of either case as a
+// colour (crates/icy_board_engine/src/icy_board/state/mod.rs of IcyBoard:
+// 'X' or 'x' after "@", then two is_ascii_hexdigit), where PCBoard and
+// Synchronet show the text.
+std::optional<std::string> icyboard_code(std::string_view text, HighBytes high_bytes) {
+  for (auto at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1)) {
+    const std::string_view code = text.substr(at, 4);
+    if (code.size() < 4 || (code[1] != 'X' && code[1] != 'x') || !is_hex_digit(code[2]) ||
+        !is_hex_digit(code[3]) || attribute_code_at(code)) {
+      continue;
+    }
+    return "colour code " + quoted(code, high_bytes) + " at column " + code_forms::text_column(at) +
+           ": IcyBoard takes @X or @x and two hexadecimal digits of either case for a colour "
+           "and does not show it";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 // The lines are laid out in these codes, so the writer writes their text as it
 // stands, and the check of an "@X" that is no code is every form's.
 const code_forms::FormRules code_forms::at_x_rules = {
     .append_code = append_code,
     .read = read,
+    .package_code = icyboard_code,
 };
 
 }  // namespace anscbbs

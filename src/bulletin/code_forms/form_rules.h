@@ -24,6 +24,9 @@ struct Reading {
   // A code that runs on past its length, whatever comes: the state, not 0,
   // in which FormRules::rest_of_sequence reads (and leaves out) the rest.
   int open_sequence = 0;
+  // An "@X" code that keeps an attribute aside or brings it back, rather
+  // than setting one of its own.
+  enum class Saved { none, save, restore } saved = Saved::none;
 };
 
 // For the forms whose check finds nothing.
@@ -51,6 +54,11 @@ struct FormRules {
   // that the reader takes for a code and the writer cannot write as text.
   std::optional<std::string> (*unwritable_text)(std::string_view text,
                                                 HighBytes high_bytes) = no_unwritable_text;
+  // The check of the codes that the form's packages read beyond the form's
+  // own: the warning, naming the package, for the first text of an occasion
+  // line's text that one of them takes for a code.
+  std::optional<std::string> (*package_code)(std::string_view text,
+                                             HighBytes high_bytes) = no_unwritable_text;
 };
 
 extern const FormRules at_x_rules;
