@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "support/bulletin_replacements.h"
+#include "support/bulletin_run_fixture.h"
 #include "support/fake_terminal.h"
 #include "support/memory_file_system.h"
 
@@ -21,16 +21,6 @@ using Call = MemoryFileSystem::Call;
 // Tuesday, 5 March 1996.
 constexpr Date tuesday{1996, 3, 5};
 
-std::map<std::string, std::string> occasion_files() {
-  return {{"Mar.dat",
-           "B03041970 Yesterday\r\n"
-           "B03051985 Ann\r\n"
-           "B0305    Cand friends\r\n"
-           "b03051985 lower case gives no entry\r\n"
-           "S0305    2Only on Mondays\r\n"},
-          {"local.dat", "S0305     Club night\r\n"}};
-}
-
 std::string data_file_report(std::string_view name, int prompt_row = 23) {
   return "Data file: " + std::string(name) + " missing.\n\n<" + std::to_string(prompt_row) +
          ";30>Press any key...\n";
@@ -40,7 +30,7 @@ std::string data_file_report(std::string_view name, int prompt_row = 23) {
 // and on a data-file failure the report.
 class BulletinRunWork : public ::testing::Test {
  protected:
-  BulletinRunWork() { fs.files = occasion_files(); }
+  BulletinRunWork() { fs.files = testing::tuesday_occasion_files(); }
 
   // A run reads no key: its report only waits for one. Records how many
   // files the work left open.
@@ -93,7 +83,7 @@ TEST_F(BulletinRunWork, FailuresFromTheFirstPassOnEndInTheDataFileReport) {
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.label);
     fs = MemoryFileSystem{};
-    fs.files = occasion_files();
+    fs.files = testing::tuesday_occasion_files();
     if (c.absent) fs.files.erase(c.absent);
     if (c.plan.call) fs.fail(c.plan);
     console = FakeConsole{};
@@ -119,7 +109,7 @@ TEST_F(BulletinRunWork, ABulletinReplacedOrRemovedDuringTheRunShowsNothingAndIsA
   for (const testing::BulletinReplacement& c : testing::bulletin_replacements()) {
     SCOPED_TRACE(c.label);
     fs = MemoryFileSystem{};
-    fs.files = occasion_files();
+    fs.files = testing::tuesday_occasion_files();
     testing::replace_during_the_run(fs, c, "today.txt");
     console = FakeConsole{};
     const WorkResult result = run();
@@ -167,7 +157,7 @@ TEST_F(BulletinRunWork, ReportWaitsForAKeyOnlyWhenItsPromptCanBeSeen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     fs = MemoryFileSystem{};
-    fs.files = occasion_files();
+    fs.files = testing::tuesday_occasion_files();
     fs.files.erase("Mar.dat");
     console = FakeConsole{};
     console.terminal = c.screen;

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "support/bulletin_replacements.h"
+#include "support/bulletin_run_fixture.h"
 #include "support/memory_file_system.h"
 
 namespace anscbbs {
@@ -56,19 +56,9 @@ const std::string local_section =
     "@X0B           Club night\r\n";
 const std::string trailer_lines = " \r\n \r\nRUNBBS\r\n";
 
-std::map<std::string, std::string> occasion_files() {
-  return {{"Mar.dat",
-           "B03041970 Yesterday\r\n"
-           "B03051985 Ann\r\n"
-           "B0305    Cand friends\r\n"
-           "b03051985 lower case gives no entry\r\n"
-           "S0305    2Only on Mondays\r\n"},
-          {"local.dat", "S0305     Club night\r\n"}};
-}
-
 class BulletinRun : public ::testing::Test {
  protected:
-  BulletinRun() { fs.files = occasion_files(); }
+  BulletinRun() { fs.files = testing::tuesday_occasion_files(); }
 
   BulletinRunOutcome run(const std::string& bbs_command_line = "RUNBBS") {
     OpenFiles files(fs);
@@ -154,10 +144,10 @@ TEST_F(BulletinRun, FailuresFromTheFirstPassOnEndAsADataFileFailure) {
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.label);
     fs = MemoryFileSystem{};
-    fs.files = occasion_files();
+    fs.files = testing::tuesday_occasion_files();
     if (c.absent) fs.files.erase(c.absent);
     if (c.plan.call) fs.fail(c.plan);
-    const auto occasion_files_before = occasion_files();
+    const auto occasion_files_before = testing::tuesday_occasion_files();
     const BulletinRunOutcome outcome = run();
     ASSERT_EQ(outcome.ending, BulletinRunOutcome::Ending::data_file_failure);
     EXPECT_EQ(outcome.occasion_file, c.name_shown);
@@ -209,7 +199,7 @@ TEST_F(BulletinRun, ABulletinReplacedOrRemovedDuringTheRunIsLostNotWrittenIntoTh
   for (const testing::BulletinReplacement& c : testing::bulletin_replacements()) {
     SCOPED_TRACE(c.label);
     fs = MemoryFileSystem{};
-    fs.files = occasion_files();
+    fs.files = testing::tuesday_occasion_files();
     testing::replace_during_the_run(fs, c, "today.txt");
     EXPECT_EQ(run().ending, BulletinRunOutcome::Ending::lost);
     if (c.put_there) {

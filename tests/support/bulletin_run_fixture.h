@@ -1,10 +1,11 @@
 #pragma once
 
-// Another program renaming a file over the bulletin, or removing it, while a
-// run writes it: the moments the bulletin run's tests and its mode's tests
-// both act it at.
+// The folder a bulletin run's tests and its mode's tests both write from,
+// and the moments at which another program renames a file over the
+// bulletin, or removes it, while the run writes it.
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,20 @@
 #include "support/memory_file_system.h"
 
 namespace anscbbs::testing {
+
+// The occasion files of a folder for Tuesday, 5 March 1996: two of the
+// month file's lines give entries (Ann and her friends), one is another
+// day's, one of the wrong case, one for another weekday; local.dat's one
+// line gives an entry.
+inline std::map<std::string, std::string> tuesday_occasion_files() {
+  return {{"Mar.dat",
+           "B03041970 Yesterday\r\n"
+           "B03051985 Ann\r\n"
+           "B0305    Cand friends\r\n"
+           "b03051985 lower case gives no entry\r\n"
+           "S0305    2Only on Mondays\r\n"},
+          {"local.dat", "S0305     Club night\r\n"}};
+}
 
 struct BulletinReplacement {
   const char* label;
