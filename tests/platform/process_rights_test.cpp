@@ -22,8 +22,9 @@ struct Started {
 };
 
 // What a child process started with the ids found once it gave its extra
-// rights up: 0 when every id is the real one, a file of root's alone cannot be
-// opened by another account, and root's rights cannot be taken back.
+// rights up: 0 when every id is the real one, a file of root's alone (where
+// one is named) cannot be opened by another account, and root's rights
+// cannot be taken back.
 enum Found { all_real = 0, not_given_up, ids_left, opened_root_file, root_taken_back, unset };
 
 int in_child(const Started& ids, const std::string& root_file) {
@@ -42,7 +43,9 @@ int in_child(const Started& ids, const std::string& root_file) {
       if (users[i] != ids.real_user || groups[i] != ids.real_group) _exit(ids_left);
     }
     if (ids.real_user != 0) {
-      if (open(root_file.c_str(), O_RDONLY) >= 0 || errno != EACCES) _exit(opened_root_file);
+      if (!root_file.empty() && (open(root_file.c_str(), O_RDONLY) >= 0 || errno != EACCES)) {
+        _exit(opened_root_file);
+      }
       if (setuid(0) == 0 || setgid(0) == 0) _exit(root_taken_back);
     }
     _exit(all_real);
@@ -61,7 +64,8 @@ TEST(ProcessRights, ChangesNothingWhenTheIdsAreTheRealOnes) {
   if (user[1] != user[0] || user[2] != user[0] || group[1] != group[0] || group[2] != group[0]) {
     GTEST_SKIP() << "the tests run with extra rights themselves";
   }
-  EXPECT_EQ(in_child(ids, "/"), all_real);
+  // Whoever runs the tests: no file of root's alone can be made for them.
+  EXPECT_EQ(in_child(ids, ""), all_real);
 }
 
 TEST(ProcessRights, GivesUpSetUserIdAndSetGroupIdRightsForGood) {
