@@ -60,12 +60,24 @@ KEY = {
 # succeeds ends as soon as it sees what it waits for.
 DEFAULT_TIMEOUT = 20.0
 
-# The system calls a program sits in while it waits for input, as
-# /proc/PID/syscall numbers them: read, poll, select, pselect6, ppoll.
-_INPUT_WAITS = {
-    "x86_64": {"0", "7", "23", "270", "271"},
-    "aarch64": {"63", "72", "73"},
-}[platform.machine()]
+# The numbers /proc/PID/syscall gives the system calls the tests look for,
+# by machine: each processor family numbers them its own way. AArch64 has
+# no poll or select of its own (glibc uses ppoll and pselect6); 32-bit ARM
+# built with a 64-bit time_t waits in the _time64 forms.
+_SYSTEM_CALL_NUMBERS = {
+    "x86_64": {"read": "0", "write": "1", "poll": "7", "select": "23", "pselect6": "270",
+               "ppoll": "271"},
+    "aarch64": {"read": "63", "write": "64", "pselect6": "72", "ppoll": "73"},
+    "armv7l": {"read": "3", "write": "4", "select": "142", "poll": "168", "pselect6": "335",
+               "ppoll": "336", "pselect6_time64": "413", "ppoll_time64": "414"},
+}.get(platform.machine(), {})
+
+# The number of write(2), None on a machine the table above does not know.
+WRITE = _SYSTEM_CALL_NUMBERS.get("write")
+KNOWS_WRITE = "knows the number of write(2) on x86-64, AArch64 and 32-bit ARM only"
+
+# The system calls a program sits in while it waits for input.
+_INPUT_WAITS = {number for name, number in _SYSTEM_CALL_NUMBERS.items() if name != "write"}
 
 _CSI = re.compile(rb"\x1b\[[0-9;?]*[ -/]*[@-~]")
 _STTY_LINE = re.compile(rb"(?m)^([0-9a-f]+(?::[0-9a-f]+){20,})\r?$")

@@ -105,6 +105,7 @@ class FileHandles(LimitedRun):
         self.assertEqual(self.folder.read("local.dat"), LOCAL)
 
     @unittest.skipIf(UNDER_VALGRIND or SANITIZED, HANDLES_OF_ITS_OWN)
+    @unittest.skipUnless(screen.WRITE, screen.KNOWS_WRITE)
     def test_no_free_handle_for_the_bulletin_is_too_many_files(self):
         # The bulletin run waits for nothing, so the terminal's output is
         # stopped (XOFF) until the limit is set: the program then sits in its
@@ -140,7 +141,7 @@ class FileHandles(LimitedRun):
         except OSError:
             return False
         fields = screen.system_call(pid)
-        return fields is not None and fields[:2] == ["1", "0x1"]  # write(1, ...)
+        return fields is not None and fields[:2] == [screen.WRITE, "0x1"]  # write(1, ...)
 
 
 class FileSizeLimit(LimitedRun):

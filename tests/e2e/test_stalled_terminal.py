@@ -6,7 +6,6 @@ a blocking file description that the shell shares, and it works again once
 its output flows."""
 
 import os
-import platform
 import signal
 import termios
 import time
@@ -18,16 +17,14 @@ import screen
 
 HANG_GUARD = 30  # a generous bound on the program's end; no duration is asserted
 SIGNALS = ["SIGTERM", "SIGHUP", "SIGINT"]
-# The number of write(2) in /proc/PID/syscall.
-WRITE = {"x86_64": "1", "aarch64": "64"}.get(platform.machine())
 
 
 def in_write_to_terminal(pid):
     fields = screen.system_call(pid)
-    return fields is not None and fields[:2] == [WRITE, "0x1"]
+    return fields is not None and fields[:2] == [screen.WRITE, "0x1"]
 
 
-@unittest.skipUnless(WRITE, "knows the number of write(2) on x86-64 and AArch64 only")
+@unittest.skipUnless(screen.WRITE, screen.KNOWS_WRITE)
 class StalledTerminal(unittest.TestCase):
     def setUp(self):
         self.folder = screen.TempFolder(self)
