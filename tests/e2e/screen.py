@@ -129,6 +129,16 @@ def placed_pieces(pieces, columns=COLUMNS):
     return rows
 
 
+def preloaded(library):
+    """The environment of a program with library preloaded."""
+    env = dict(os.environ)
+    env["LD_PRELOAD"] = library
+    # A sanitized program wants its runtime first among the libraries.
+    asan = env.get("ASAN_OPTIONS")
+    env["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "verify_asan_link_order=0"
+    return env
+
+
 def child_processes(pid):
     """The processes whose parent is pid."""
     found = []

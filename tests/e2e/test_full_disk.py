@@ -34,15 +34,6 @@ def local_dat(size):
     return lines + b"S0101     " + b"." * (size - len(lines) - 12) + b"\r\n"
 
 
-def lockless_env():
-    env = dict(os.environ)
-    env["LD_PRELOAD"] = FLOCK_WITHOUT_LOCKS
-    # A sanitized program wants its runtime first among the libraries.
-    asan = env.get("ASAN_OPTIONS")
-    env["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "verify_asan_link_order=0"
-    return env
-
-
 @unittest.skipUnless(os.geteuid() == 0, "mounting a small file system needs root")
 class FullDisk(unittest.TestCase):
     def full_disk(self, local):
@@ -74,7 +65,7 @@ class FullDisk(unittest.TestCase):
     def modes(self):
         yield "with the lock", None
         if FLOCK_WITHOUT_LOCKS:
-            yield "without locks", lockless_env()
+            yield "without locks", screen.preloaded(FLOCK_WITHOUT_LOCKS)
 
     def test_a_line_without_room_is_refused_before_a_byte_is_written(self):
         # Six bytes are left in the file's last page, fewer than the line.

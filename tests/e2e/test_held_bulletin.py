@@ -35,13 +35,9 @@ LOST = (b"anscbbs: 'OUT.TXT' no longer names the bulletin written: another progr
 
 
 def preloaded(library):
-    """The environment of a program with library preloaded."""
-    env = dict(os.environ)
+    """The environment of a program with library preloaded, colours allowed."""
+    env = screen.preloaded(library)
     env.pop("NO_COLOR", None)
-    env["LD_PRELOAD"] = library
-    # A sanitized program wants its runtime first among the libraries.
-    asan = env.get("ASAN_OPTIONS")
-    env["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "verify_asan_link_order=0"
     return env
 
 

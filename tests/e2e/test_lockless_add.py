@@ -20,15 +20,6 @@ RUNS = 20
 HANG_GUARD = 120
 
 
-def lockless_env():
-    env = dict(os.environ)
-    env["LD_PRELOAD"] = FLOCK_WITHOUT_LOCKS
-    # A sanitized program wants its runtime first among the libraries.
-    asan = env.get("ASAN_OPTIONS")
-    env["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "verify_asan_link_order=0"
-    return env
-
-
 def start_add(folder, line):
     """ADD with the line already in its input pipe, so that it starts at once."""
     read_end, write_end = os.pipe()
@@ -37,7 +28,7 @@ def start_add(folder, line):
     try:
         return subprocess.Popen([screen.BINARY, "add"], cwd=folder.path, stdin=read_end,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                env=lockless_env())
+                                env=screen.preloaded(FLOCK_WITHOUT_LOCKS))
     finally:
         os.close(read_end)
 
