@@ -24,7 +24,7 @@ class Devices {
   // Today in the local time zone.
   virtual std::chrono::year_month_day today() = 0;
   // Enters the folder; throws std::system_error, or RefusedLink for a link
-  // on its path that is not followed (path_walk.h).
+  // on its path that is not followed (refused_link.h).
   virtual void enter_folder(const std::string& folder) = 0;
   // What the terminal on standard output can do.
   virtual TerminalAbilities terminal_abilities() = 0;

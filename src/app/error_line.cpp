@@ -1,8 +1,5 @@
 #include "app/error_line.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "platform/files/working_directory.h"
 #include "platform/text/quoting.h"
 
@@ -22,7 +19,7 @@ std::string folder_text(std::string_view current_folder) {
 std::string error_line(std::string_view message) { return "anscbbs: " + std::string(message); }
 
 std::string write_error_message(const std::system_error& error) {
-  return "write error: " + std::string(std::strerror(error.code().value()));
+  return "write error: " + error.code().message();
 }
 
 void tell_error(std::ostream& errors, std::string_view message) {
@@ -30,19 +27,16 @@ void tell_error(std::ostream& errors, std::string_view message) {
 }
 
 std::string failure_reason_line(const FailureCause& cause, std::string_view current_folder) {
-  const std::string reason =
-      cause.error_number != 0 ? std::string(std::strerror(cause.error_number)) : cause.reason;
   std::string line = error_line("");
-  if (cause.subject.empty()) return line + reason;
+  if (cause.subject.empty()) return line + cause.reason;
   // Where it looked is what a sysop needs when a file is missing, under cron
   // or a unit whose folder may not be the one intended.
-  const bool not_found = cause.error_number == ENOENT || cause.error_number == ENOTDIR;
-  if (cause.step == FailureCause::Step::opening && not_found) {
+  if (cause.step == FailureCause::Step::opening && cause.not_found) {
     line += "cannot open " + shown_name(cause.subject);
     if (is_relative(cause.subject)) line += " in " + folder_text(current_folder);
-    return line + ": " + reason;
+    return line + ": " + cause.reason;
   }
-  return line + shown_name(cause.subject) + ": " + reason;
+  return line + shown_name(cause.subject) + ": " + cause.reason;
 }
 
 std::string created_file_line(std::string_view name, std::string_view current_folder) {

@@ -12,7 +12,7 @@
 #include "app/information_modes.h"
 #include "app/mode.h"
 #include "app/show_mode.h"
-#include "platform/files/path_walk.h"
+#include "platform/files/refused_link.h"
 #include "platform/text/quoting.h"
 
 namespace anscbbs {

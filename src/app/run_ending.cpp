@@ -16,10 +16,9 @@ ExitStatus run_to_the_end(const std::function<WorkResult()>& work, Console& cons
   // What went wrong outside the failure trap, reported like a failure of the
   // system rather than left to abort with the terminal raw.
   auto report_unexpected = [&](std::string what) {
-    general_failure_report(
-        Failure(failure_text::device_io_error, location::unexpected_failure,
-                {"", FailureCause::Step::reading_or_writing, 0, std::move(what)}),
-        console, keyboard, files, errors);
+    general_failure_report(Failure(failure_text::device_io_error, location::unexpected_failure,
+                                   {"", FailureCause::Step::reading_or_writing, std::move(what)}),
+                           console, keyboard, files, errors);
     status = ExitStatus::failure;
   };
   try {

@@ -17,7 +17,7 @@ Failure::Failure(std::string_view text, Location where, FailureCause cause)
       text_(text),
       location_(where),
       cause_(std::move(cause)) {
-  if (cause_.error_number == 0 && cause_.reason.empty()) cause_.reason = text_;
+  if (cause_.reason.empty()) cause_.reason = text_;
 }
 
 void Failure::name_subject(std::string_view subject) {

@@ -21,13 +21,15 @@ std::string format_location(Location where);
 
 // What failed and why, for the line on standard error that follows a
 // report: the file as the program was given it (or "standard output"), and
-// the system's errno or, where the system gave none, the reason in words.
+// the reason in words, as the system gives it ("No such file or directory").
 struct FailureCause {
   enum class Step { opening, reading_or_writing };
   std::string subject;  // empty when no file or stream is concerned
   Step step = Step::reading_or_writing;
-  int error_number = 0;
-  std::string reason;  // used when error_number is 0
+  std::string reason;  // the failure text when left empty
+  // The file, or a folder on its path, is not there: the line then says
+  // where it was looked for.
+  bool not_found = false;
 };
 
 // A failure of the run. It carries the text the reports show ("Disk full"),

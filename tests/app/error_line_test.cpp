@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,35 +21,37 @@ TEST(ReasonLines, NameTheFileAndTheSystemsReason) {
   };
   const std::vector<Case> cases = {
       {"refused local.dat",
-       {"local.dat", Step::opening, EACCES, {}},
+       {"local.dat", Step::opening, "Permission denied"},
        "anscbbs: local.dat: Permission denied"},
       {"full disk at a write",
-       {"today.txt", Step::reading_or_writing, ENOSPC, {}},
+       {"today.txt", Step::reading_or_writing, "No space left on device"},
        "anscbbs: today.txt: No space left on device"},
       {"missing month file: where it looked",
-       {"Mar.dat", Step::opening, ENOENT, {}},
+       {"Mar.dat", Step::opening, "No such file or directory", true},
        "anscbbs: cannot open Mar.dat in /srv/bbs: No such file or directory"},
       {"missing folder of the bulletin",
-       {"nodir/today.txt", Step::opening, ENOENT, {}},
+       {"nodir/today.txt", Step::opening, "No such file or directory", true},
        "anscbbs: cannot open nodir/today.txt in /srv/bbs: No such file or directory"},
       {"a file on the path",
-       {"today.txt/x", Step::opening, ENOTDIR, {}},
+       {"today.txt/x", Step::opening, "Not a directory", true},
        "anscbbs: cannot open today.txt/x in /srv/bbs: Not a directory"},
       {"absolute path: no folder added",
-       {"/srv/out/today.txt", Step::opening, ENOENT, {}},
+       {"/srv/out/today.txt", Step::opening, "No such file or directory", true},
        "anscbbs: cannot open /srv/out/today.txt: No such file or directory"},
       {"not found while in use is no search",
-       {"Mar.dat", Step::reading_or_writing, ENOENT, {}},
+       {"Mar.dat", Step::reading_or_writing, "No such file or directory", true},
        "anscbbs: Mar.dat: No such file or directory"},
-      {"a directory", {"outdir", Step::opening, EISDIR, {}}, "anscbbs: outdir: Is a directory"},
+      {"a directory",
+       {"outdir", Step::opening, "Is a directory"},
+       "anscbbs: outdir: Is a directory"},
       {"console write",
-       {"standard output", Step::reading_or_writing, EIO, {}},
+       {"standard output", Step::reading_or_writing, "Input/output error"},
        "anscbbs: standard output: Input/output error"},
       {"a reason in words",
-       {"Mar.dat", Step::reading_or_writing, 0, "a line is longer than 9 characters"},
+       {"Mar.dat", Step::reading_or_writing, "a line is longer than 9 characters"},
        "anscbbs: Mar.dat: a line is longer than 9 characters"},
       {"nothing named",
-       {{}, Step::reading_or_writing, 0, "memory exhausted"},
+       {{}, Step::reading_or_writing, "memory exhausted"},
        "anscbbs: memory exhausted"},
   };
   for (const Case& c : cases) {
@@ -60,7 +61,7 @@ TEST(ReasonLines, NameTheFileAndTheSystemsReason) {
 }
 
 TEST(ReasonLines, FolderThatCannotBeNamed) {
-  EXPECT_EQ(failure_reason_line({"Mar.dat", Step::opening, ENOENT, {}}, ""),
+  EXPECT_EQ(failure_reason_line({"Mar.dat", Step::opening, "No such file or directory", true}, ""),
             "anscbbs: cannot open Mar.dat in the current folder: No such file or directory");
   EXPECT_EQ(created_file_line("local.dat", ""), "anscbbs: created local.dat in the current folder");
 }
@@ -72,7 +73,7 @@ TEST(ReasonLines, CreatedFileSaysWhere) {
 
 TEST(ReasonLines, ToldWithTheCurrentFolderAndALineEnd) {
   std::ostringstream errors;
-  tell_failure_reason({"Mar.dat", Step::opening, ENOENT, {}}, errors);
+  tell_failure_reason({"Mar.dat", Step::opening, "No such file or directory", true}, errors);
   tell_created_file("local.dat", errors);
   const std::string here = current_directory();
   ASSERT_TRUE(here.starts_with('/'));
@@ -86,11 +87,14 @@ TEST(ReasonLines, ToldWithTheCurrentFolderAndALineEnd) {
 TEST(ReasonLines, NamesWithControlBytesAreQuoted) {
   const std::string folder = "/srv/a\x1B[2J\nanscbbs: forged";
   const std::string shown_folder = "'/srv/a\\x1B[2J\\x0Aanscbbs: forged'";
-  EXPECT_EQ(failure_reason_line({"Mar.dat", Step::opening, ENOENT, {}}, folder),
-            "anscbbs: cannot open Mar.dat in " + shown_folder + ": No such file or directory");
-  EXPECT_EQ(failure_reason_line({"out\r\n.txt", Step::opening, ENOENT, {}}, "/srv"),
+  EXPECT_EQ(
+      failure_reason_line({"Mar.dat", Step::opening, "No such file or directory", true}, folder),
+      "anscbbs: cannot open Mar.dat in " + shown_folder + ": No such file or directory");
+  EXPECT_EQ(failure_reason_line({"out\r\n.txt", Step::opening, "No such file or directory", true},
+                                "/srv"),
             "anscbbs: cannot open 'out\\x0D\\x0A.txt' in /srv: No such file or directory");
-  EXPECT_EQ(failure_reason_line({"\x1B[2J.txt", Step::reading_or_writing, ENOSPC, {}}, "/srv"),
+  EXPECT_EQ(failure_reason_line(
+                {"\x1B[2J.txt", Step::reading_or_writing, "No space left on device"}, "/srv"),
             "anscbbs: '\\x1B[2J.txt': No space left on device");
   EXPECT_EQ(created_file_line("local.dat", folder),
             "anscbbs: created local.dat in " + shown_folder);

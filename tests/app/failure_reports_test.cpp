@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <sstream>
 
 #include "support/app_helpers.h"
@@ -56,7 +55,7 @@ TEST(GeneralFailureReport, ClosesFilesAndPromptsOnlyWhenBothAreTheTerminal) {
       std::ostringstream errors;
       general_failure_report(
           Failure("Disk full", Location{1, 2},
-                  {"today.txt", FailureCause::Step::reading_or_writing, ENOSPC, {}}),
+                  {"today.txt", FailureCause::Step::reading_or_writing, "No space left on device"}),
           console, keyboard, files, errors);
       const std::string line =
           "\nDisk full in line No line number in module ANSCMAIN at address 0001:0002\n";
@@ -83,7 +82,7 @@ TEST(GeneralFailureReport, NeverFailsItself) {
   std::ostringstream errors;
   EXPECT_NO_THROW(general_failure_report(
       Failure("Device I/O error", Location{1, 2},
-              {"standard output", FailureCause::Step::reading_or_writing, EIO, {}}),
+              {"standard output", FailureCause::Step::reading_or_writing, "Input/output error"}),
       console, keyboard, files, errors));
   EXPECT_FALSE(files.any_open());
   // The console has failed: standard error still names what failed.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "platform/files/end_of_file_mark.h"
 
@@ -50,11 +51,11 @@ void MemoryFileSystem::fail_with(std::string_view text, Call call, std::string_v
                                  Location where) const {
   const bool opening = call == Call::open_for_reading || call == Call::open_for_appending ||
                        call == Call::take_exclusively;
+  const int error_number = error_number_for(text);
   throw Failure(text, where,
                 {std::string(name),
                  opening ? FailureCause::Step::opening : FailureCause::Step::reading_or_writing,
-                 error_number_for(text),
-                 {}});
+                 std::strerror(error_number), error_number == ENOENT});
 }
 
 MemoryFileSystem::Open& MemoryFileSystem::handle(FileHandle file) { return open_.at(file); }

@@ -9,7 +9,6 @@ void OccasionLineCutter::too_long() const {
   throw Failure(failure_text::line_too_long, too_long_at_,
                 {{},
                  FailureCause::Step::reading_or_writing,
-                 0,
                  "a line is longer than " + std::to_string(max_line_length) + " characters"});
 }
 

@@ -19,8 +19,7 @@ bool equal_without_case(std::string_view a, std::string_view b) {
 
 void check_file_name(std::string_view path, Location where) {
   const auto refuse = [&](std::string_view text, std::string reason) {
-    throw Failure(text, where,
-                  {std::string(path), FailureCause::Step::opening, 0, std::move(reason)});
+    throw Failure(text, where, {std::string(path), FailureCause::Step::opening, std::move(reason)});
   };
   if (path.size() >= 2 && is_letter(path[0]) && path[1] == ':') {
     refuse(failure_text::device_unavailable, "a drive letter names no drive here");

@@ -24,9 +24,6 @@ bool follows_link(const LinkPlace& place, uid_t real_user) {
   return trusted(place.folder_owner) && (place.folder_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-RefusedLink::RefusedLink()
-    : std::runtime_error("a symbolic link on its path belongs to another user") {}
-
 namespace {
 
 // The kernel's own bound on the links one path may pass through.

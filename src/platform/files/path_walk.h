@@ -3,19 +3,13 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "platform/descriptor_io.h"
+#include "platform/files/refused_link.h"
 
 namespace anscbbs {
-
-// A symbolic link that a walk would not follow. what() is the reason in words.
-class RefusedLink : public std::runtime_error {
- public:
-  RefusedLink();
-};
 
 // Where a symbolic link stands, as a walk finds it: the owner and the number
 // of names of the link, and the owner and mode of the folder it is met in.

@@ -18,7 +18,7 @@
 #include "platform/files/file_name_rules.h"
 #include "platform/files/file_system.h"
 #include "platform/files/path_walk.h"
-#include "platform/system_error_text.h"
+#include "platform/posix_error_text.h"
 
 namespace anscbbs {
 
@@ -31,7 +31,7 @@ using Step = FailureCause::Step;
 [[noreturn]] void fail_because(int error_number, std::string_view reason, Location where,
                                std::string_view file, Step step) {
   throw Failure(failure_text_for_error(error_number), where,
-                {std::string(file), step, 0, std::string(reason)});
+                {std::string(file), step, std::string(reason)});
 }
 
 constexpr std::string_view not_regular = "not a regular file";

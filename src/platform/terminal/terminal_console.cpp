@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "platform/descriptor_io.h"
-#include "platform/system_error_text.h"
+#include "platform/posix_error_text.h"
 #include "platform/terminal/colours_on_signal.h"
 #include "platform/terminal/piece_placement.h"
 #include "platform/terminal/terminal_sequences.h"

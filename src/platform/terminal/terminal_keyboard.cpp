@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "platform/system_error_text.h"
+#include "platform/posix_error_text.h"
 #include "platform/text/character_set.h"
 
 namespace anscbbs {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/failure.h"
-#include "platform/system_error_text.h"
+#include "platform/posix_error_text.h"
 
 namespace anscbbs {
 namespace {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -158,7 +159,8 @@ TEST_F(PosixFiles, FailureTextsForRefusedPaths) {
 }
 
 // The cause names the file as it was given, not as it was found, with the
-// system's errno, or a reason in words where the errno would mislead.
+// system's reason for its errno, or a reason in words where the errno would
+// mislead; a missing file or folder is told as not found.
 TEST_F(PosixFiles, FailuresCarryTheFileAsGivenAndTheSystemsReason) {
   fs::create_directory("adir");
   put("LOCAL.DAT", "S0101     old\r\n");
@@ -204,8 +206,9 @@ TEST_F(PosixFiles, FailuresCarryTheFileAsGivenAndTheSystemsReason) {
     } catch (const Failure& failure) {
       EXPECT_EQ(failure.cause().subject, c.subject);
       EXPECT_EQ(failure.cause().step, c.step);
-      EXPECT_EQ(failure.cause().error_number, c.error_number);
-      EXPECT_EQ(failure.cause().reason, c.reason);
+      EXPECT_EQ(failure.cause().reason,
+                c.error_number != 0 ? std::string(std::strerror(c.error_number)) : c.reason);
+      EXPECT_EQ(failure.cause().not_found, c.error_number == ENOENT);
     }
     files.close_all(here);
   }

@@ -1,6 +1,7 @@
-#include "platform/system_error_text.h"
+#include "platform/posix_error_text.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/failure.h"
 
@@ -40,10 +41,15 @@ std::string_view failure_text_for_error(int error_number) {
   }
 }
 
+FailureCause cause_of_error(int error_number, std::string_view subject, FailureCause::Step step) {
+  return {std::string(subject), step, std::strerror(error_number),
+          error_number == ENOENT || error_number == ENOTDIR};
+}
+
 void fail_with_error(int error_number, Location where, std::string_view subject,
                      FailureCause::Step step) {
   throw Failure(failure_text_for_error(error_number), where,
-                {std::string(subject), step, error_number, {}});
+                cause_of_error(error_number, subject, step));
 }
 
 }  // namespace anscbbs
