@@ -1,8 +1,7 @@
-#include "platform/text/cp437.h"
-
 #include <algorithm>
 
-#include "platform/text/iconv_conversion.h"
+#include "platform/text/cp437.h"
+#include "platform/text/posix_iconv_conversion.h"
 
 namespace anscbbs::cp437 {
 
