@@ -78,6 +78,7 @@ TEST(ConsoleKeyEvents, ACharacterCp437LacksIsRefusedWithoutABestFit) {
   const Case cases[] = {
       {"a with macron, not a", pressed(0, L'\u0101'), Key{KeyKind::other}},
       {"the euro sign", pressed(0, L'\u20AC'), Key{KeyKind::other}},
+      {"Greek small mu, not the micro sign", pressed(0, L'\u03BC'), Key{KeyKind::other}},
       {"an emoji's first surrogate", pressed(0, static_cast<wchar_t>(0xD83D)), Key{KeyKind::other}},
       {"an emoji's second surrogate: the same character", pressed(0, static_cast<wchar_t>(0xDE00)),
        std::nullopt},

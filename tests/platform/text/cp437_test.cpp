@@ -141,6 +141,8 @@ TEST(Cp437, RefusesWhatIsNotOneCharacterOfTheUpperHalf) {
       {"nothing", ""},
       {"a with macron, whose best fit would be a", "\xC4\x81"},
       {"a surrogate written as UTF-8", "\xED\xA0\x80"},
+      {"Greek small mu, whose best fit would be the micro sign", "\xCE\xBC"},
+      {"n-ary summation, whose best fit would be Greek capital sigma", "\xE2\x88\x91"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
