@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <cstdlib>
+
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/win32_console_state.h"
 #include "platform/win32_standard_handles.h"
@@ -17,6 +19,10 @@ BOOL WINAPI on_console_event(DWORD) {
   return FALSE;
 }
 
+// An exit that skips the keyboard's and the console's own restoring (a
+// call of exit with raw input on) puts the console back all the same.
+void restore_console_at_exit() { console_state::restore_console(); }
+
 }  // namespace
 
 void install_signal_handlers() {
@@ -25,6 +31,7 @@ void install_signal_handlers() {
     return;
   }
   SetConsoleCtrlHandler(on_console_event, TRUE);
+  std::atexit(restore_console_at_exit);
 }
 
 }  // namespace anscbbs
