@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <span>
+
 #include "platform/terminal/win32_console_state.h"
 #include "platform/terminal/win32_key_events.h"
 #include "platform/text/character_set.h"
