@@ -3,10 +3,7 @@
 // occasion line typed at the keyboard to local.dat; --show previews a
 // bulletin in its colours, and --check checks the occasion files.
 
-#include <unistd.h>
-
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -17,21 +14,23 @@
 #include "app/system_devices.h"
 #include "platform/process_rights.h"
 #include "platform/standard_descriptors.h"
+#include "platform/standard_streams.h"
 #include "platform/terminal/terminal_signals.h"
+#include "platform/write_signals.h"
+
+#ifdef _WIN32
+#include "platform/win32_text.h"
+#endif
 
 namespace {
 
 // One line on standard error with errno's reason, however little else works.
 void tell_on_standard_error(const std::string& text) {
   const int error = errno;
-  const std::string message = "anscbbs: " + text + ": " + std::strerror(error) + "\n";
-  const ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
-  (void)ignored;
+  anscbbs::standard_error() << "anscbbs: " + text + ": " + std::strerror(error) + "\n";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(const std::vector<std::string_view>& arguments) {
   // First of all: a copy installed set-user-ID or set-group-ID must not open
   // a file, /dev/null included, with rights its caller lacks.
   if (!anscbbs::give_up_extra_rights()) {
@@ -44,13 +43,25 @@ int main(int argc, char** argv) {
     tell_on_standard_error("cannot open /dev/null");
     return static_cast<int>(anscbbs::ExitStatus::failure);
   }
-  // A file-size limit or a vanished reader shows as a failed write, reported
-  // like any other, rather than killing the program mid-file.
-  std::signal(SIGXFSZ, SIG_IGN);
-  std::signal(SIGPIPE, SIG_IGN);
+  anscbbs::ignore_write_signals();
   anscbbs::install_signal_handlers();
 
-  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : argc), argv + argc);
   anscbbs::SystemDevices devices;
   return static_cast<int>(anscbbs::run_program(arguments, devices));
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The arguments as UTF-16, whole whatever the ANSI code page, and as UTF-8
+// from here on.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> utf8;
+  for (int i = 1; i < argc; ++i) utf8.push_back(anscbbs::utf8_from_wide(argv[i]));
+  return run(std::vector<std::string_view>(utf8.begin(), utf8.end()));
+}
+#else
+int main(int argc, char** argv) {
+  return run(std::vector<std::string_view>(argv + (argc > 0 ? 1 : argc), argv + argc));
+}
+#endif

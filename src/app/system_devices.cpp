@@ -1,12 +1,11 @@
 #include "app/system_devices.h"
 
-#include <unistd.h>
-
 #include "app/locations.h"
 #include "platform/clock.h"
-#include "platform/descriptor_io.h"
 #include "platform/files/working_directory.h"
+#include "platform/standard_output.h"
 #include "platform/standard_streams.h"
+#include "platform/terminal/system_terminal.h"
 
 namespace anscbbs {
 
@@ -20,16 +19,16 @@ TerminalAbilities SystemDevices::terminal_abilities() {
 }
 
 Console& SystemDevices::console() {
-  if (!console_) console_.emplace(terminal_abilities(), location::console_write);
+  if (!console_) console_ = make_system_console(terminal_abilities(), location::console_write);
   return *console_;
 }
 
 Keyboard& SystemDevices::keyboard() {
-  if (!keyboard_) keyboard_.emplace(location::keyboard_read);
+  if (!keyboard_) keyboard_ = make_system_keyboard(location::keyboard_read);
   return *keyboard_;
 }
 
-void SystemDevices::write_output(std::string_view text) { write_all(STDOUT_FILENO, text); }
+void SystemDevices::write_output(std::string_view text) { write_standard_output(text); }
 
 std::ostream& SystemDevices::errors() { return standard_error(); }
 

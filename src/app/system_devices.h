@@ -1,12 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "app/devices.h"
 #include "platform/files/posix_file_reader.h"
 #include "platform/files/posix_file_system.h"
-#include "platform/terminal/terminal_console.h"
-#include "platform/terminal/terminal_keyboard.h"
 
 namespace anscbbs {
 
@@ -26,8 +25,8 @@ class SystemDevices final : public Devices {
 
  private:
   std::optional<TerminalAbilities> terminal_abilities_;
-  std::optional<TerminalConsole> console_;
-  std::optional<TerminalKeyboard> keyboard_;
+  std::unique_ptr<Console> console_;
+  std::unique_ptr<Keyboard> keyboard_;
   PosixFileSystem file_system_;
   PosixFileReader file_reader_{PosixFileReader::Files::regular_case_blind};
   PosixFileReader any_file_reader_{PosixFileReader::Files::any_as_named};

@@ -119,7 +119,7 @@ class FormatScriptTest(unittest.TestCase):
             ("src/platform/files/path_walk.cpp", "platform/terminal/console.h", True),
             ("src/platform/terminal/terminal_console.cpp", "platform/files/file_system.h", True),
             ("src/platform/text/quoting.cpp", "platform/terminal/key.h", True),
-            ("src/platform/text/cp437.cpp", "platform/files/path_walk.h", True),
+            ("src/platform/text/posix_cp437.cpp", "platform/files/path_walk.h", True),
             ("src/platform/clock.cpp", "platform/text/cp437.h", True),
             ("tests/platform/files/path_walk_test.cpp", "platform/terminal/console.h", True),
             ("src/platform/files/path_walk.cpp", "platform/text/quoting.h", False),

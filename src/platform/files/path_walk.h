@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/descriptor_io.h"
 #include "platform/files/refused_link.h"
+#include "platform/posix_descriptor_io.h"
 
 namespace anscbbs {
 

@@ -10,8 +10,8 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/descriptor_io.h"
 #include "platform/files/path_walk.h"
+#include "platform/posix_descriptor_io.h"
 
 namespace anscbbs {
 

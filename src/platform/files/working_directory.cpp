@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "platform/descriptor_io.h"
 #include "platform/files/path_walk.h"
+#include "platform/posix_descriptor_io.h"
 
 namespace anscbbs {
 

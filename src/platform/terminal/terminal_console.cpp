@@ -1,14 +1,9 @@
 #include "platform/terminal/terminal_console.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <string>
-#include <system_error>
 
-#include "platform/descriptor_io.h"
-#include "platform/posix_error_text.h"
 #include "platform/terminal/colours_on_signal.h"
+#include "platform/terminal/console_output.h"
 #include "platform/terminal/piece_placement.h"
 #include "platform/terminal/terminal_sequences.h"
 #include "platform/text/character_set.h"
@@ -21,20 +16,13 @@ namespace {
 constexpr int default_rows = 25;
 constexpr int default_columns = 80;
 
-struct WindowSize {
-  int rows;
-  int columns;
-};
-
 // The terminal's size as the system reports it at the call; the default for a
 // side it reports as 0, and both defaults off a terminal or when it cannot tell.
 WindowSize window_size(bool is_terminal) {
-  winsize size{};
-  if (!is_terminal || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) {
-    return {default_rows, default_columns};
-  }
-  return {size.ws_row > 0 ? size.ws_row : default_rows,
-          size.ws_col > 0 ? size.ws_col : default_columns};
+  const std::optional<WindowSize> size = is_terminal ? console_window_size() : std::nullopt;
+  if (!size) return {default_rows, default_columns};
+  return {size->rows > 0 ? size->rows : default_rows,
+          size->columns > 0 ? size->columns : default_columns};
 }
 
 }  // namespace
@@ -42,14 +30,7 @@ WindowSize window_size(bool is_terminal) {
 TerminalConsole::TerminalConsole(TerminalAbilities abilities, Location write_at)
     : abilities_(abilities), write_at_(write_at) {}
 
-void TerminalConsole::emit(std::string_view bytes) {
-  try {
-    write_all(STDOUT_FILENO, bytes);
-  } catch (const std::system_error& error) {
-    fail_with_error(error.code().value(), write_at_, "standard output",
-                    FailureCause::Step::reading_or_writing);
-  }
-}
+void TerminalConsole::emit(std::string_view bytes) { write_console(bytes, write_at_); }
 
 void TerminalConsole::set_up() {
   if (abilities_.control != TerminalControl::full) return;

@@ -5,12 +5,13 @@
 #include <string_view>
 
 // CP437, the character set of the program's files and text, and UTF-8,
-// converted by the system's iconv. Only the bytes 80h-FFh are CP437's own:
+// converted by the system's own converters (iconv on POSIX, code page 437 on
+// Windows). Only the bytes 80h-FFh are CP437's own:
 // the bytes below are ASCII's, and the control bytes among them are shown as
 // the graphics the PC draws for them only where control_glyph is asked.
 namespace anscbbs::cp437 {
 
-// Whether the system's iconv converts CP437 to UTF-8 and back. Without the
+// Whether the system converts CP437 to UTF-8 and back. Without the
 // converters (a system with iconv's modules removed) append_utf8 lets the bytes
 // through as they are and from_utf8 finds no character.
 bool conversions_available();

@@ -1,11 +1,11 @@
-#include "platform/terminal/raw_input.h"
+#include "platform/terminal/posix_raw_input.h"
 
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
 
-#include "platform/terminal/terminal_state.h"
+#include "platform/terminal/posix_terminal_state.h"
 
 namespace anscbbs {
 

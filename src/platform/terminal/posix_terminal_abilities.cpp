@@ -1,10 +1,9 @@
-#include "platform/terminal/terminal_abilities.h"
-
 #include <unistd.h>
 
 #include <cstdlib>
 
-#include "platform/terminal/terminfo.h"
+#include "platform/terminal/posix_terminfo.h"
+#include "platform/terminal/terminal_abilities.h"
 
 namespace anscbbs {
 

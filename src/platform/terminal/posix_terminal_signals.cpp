@@ -1,5 +1,3 @@
-#include "platform/terminal/terminal_signals.h"
-
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -7,9 +5,10 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/terminal/resize_notification.h"
+#include "platform/terminal/posix_resize_notification.h"
+#include "platform/terminal/posix_terminal_state.h"
 #include "platform/terminal/terminal_sequences.h"
-#include "platform/terminal/terminal_state.h"
+#include "platform/terminal/terminal_signals.h"
 
 namespace anscbbs {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/terminfo.h"
+#include "platform/terminal/posix_terminfo.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/terminal_keyboard.h"
+#include "platform/terminal/posix_terminal_keyboard.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "platform/text/iconv_conversion.h"
+#include "platform/text/posix_iconv_conversion.h"
 
 #include <cerrno>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "platform/terminal/terminal_state.h"
+#include "platform/terminal/posix_terminal_state.h"
 
 #include <unistd.h>
 

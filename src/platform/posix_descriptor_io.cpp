@@ -1,4 +1,4 @@
-#include "platform/descriptor_io.h"
+#include "platform/posix_descriptor_io.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 // The state the terminal's signal handlers share with the code that sets
 // it: what to put back, and whether the terminal was resized. Internal to
 // the platform's terminal files; each variable is defined in
-// terminal_state.cpp.
+// posix_terminal_state.cpp.
 
 #include <termios.h>
 

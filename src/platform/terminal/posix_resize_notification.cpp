@@ -1,4 +1,4 @@
-#include "platform/terminal/resize_notification.h"
+#include "platform/terminal/posix_resize_notification.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/terminal/terminal_state.h"
+#include "platform/terminal/posix_terminal_state.h"
 
 namespace anscbbs {
 

@@ -1,12 +1,11 @@
-#include "platform/standard_streams.h"
-
 #include <unistd.h>
 
 #include <streambuf>
 #include <string_view>
 #include <system_error>
 
-#include "platform/descriptor_io.h"
+#include "platform/posix_descriptor_io.h"
+#include "platform/standard_streams.h"
 
 namespace anscbbs {
 

@@ -1,9 +1,9 @@
-#include "platform/text/character_set.h"
-
 #include <langinfo.h>
 
 #include <clocale>
 #include <string_view>
+
+#include "platform/text/character_set.h"
 
 namespace anscbbs {
 

@@ -1,6 +1,5 @@
 #include "platform/terminal/colours_on_signal.h"
-
-#include "platform/terminal/terminal_state.h"
+#include "platform/terminal/posix_terminal_state.h"
 
 namespace anscbbs {
 

@@ -6,8 +6,8 @@
 #include "platform/failure.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/keyboard.h"
-#include "platform/terminal/raw_input.h"
-#include "platform/terminal/resize_notification.h"
+#include "platform/terminal/posix_raw_input.h"
+#include "platform/terminal/posix_resize_notification.h"
 #include "platform/terminal/terminal_abilities.h"
 
 namespace anscbbs {
