@@ -1,10 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "app/devices.h"
-#include "platform/files/posix_file_reader.h"
-#include "platform/files/posix_file_system.h"
+#include "platform/files/system_files.h"
 #include "platform/terminal/terminal_console.h"
 #include "platform/terminal/terminal_keyboard.h"
 
@@ -18,9 +18,9 @@ class SystemDevices final : public Devices {
   TerminalAbilities terminal_abilities() override;
   Console& console() override;
   Keyboard& keyboard() override;
-  FileSystem& file_system() override { return file_system_; }
-  FileReader& file_reader() override { return file_reader_; }
-  FileReader& any_file_reader() override { return any_file_reader_; }
+  FileSystem& file_system() override { return *file_system_; }
+  FileReader& file_reader() override { return *file_reader_; }
+  FileReader& any_file_reader() override { return *any_file_reader_; }
   void write_output(std::string_view text) override;
   std::ostream& errors() override;
 
@@ -28,9 +28,9 @@ class SystemDevices final : public Devices {
   std::optional<TerminalAbilities> terminal_abilities_;
   std::optional<TerminalConsole> console_;
   std::optional<TerminalKeyboard> keyboard_;
-  PosixFileSystem file_system_;
-  PosixFileReader file_reader_{PosixFileReader::Files::regular_case_blind};
-  PosixFileReader any_file_reader_{PosixFileReader::Files::any_as_named};
+  std::unique_ptr<FileSystem> file_system_ = make_system_file_system();
+  std::unique_ptr<FileReader> file_reader_ = make_system_file_reader(ReadFiles::regular_case_blind);
+  std::unique_ptr<FileReader> any_file_reader_ = make_system_file_reader(ReadFiles::any_as_named);
 };
 
 }  // namespace anscbbs

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/descriptor_io.h"
-#include "platform/files/path_walk.h"
+#include "platform/files/posix_path_walk.h"
 
 namespace anscbbs {
 

@@ -1,5 +1,3 @@
-#include "platform/files/working_directory.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,7 +6,8 @@
 #include <system_error>
 
 #include "platform/descriptor_io.h"
-#include "platform/files/path_walk.h"
+#include "platform/files/posix_path_walk.h"
+#include "platform/files/working_directory.h"
 
 namespace anscbbs {
 
