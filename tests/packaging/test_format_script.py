@@ -120,7 +120,7 @@ class FormatScriptTest(unittest.TestCase):
             ("src/platform/terminal/terminal_console.cpp", "platform/files/file_system.h", True),
             ("src/platform/text/quoting.cpp", "platform/terminal/key.h", True),
             ("src/platform/text/cp437.cpp", "platform/files/posix_path_walk.h", True),
-            ("src/platform/clock.cpp", "platform/text/cp437.h", True),
+            ("src/platform/posix_clock.cpp", "platform/text/cp437.h", True),
             ("tests/platform/files/posix_path_walk_test.cpp", "platform/terminal/console.h", True),
             ("src/platform/files/posix_path_walk.cpp", "platform/text/quoting.h", False),
             ("src/platform/terminal/key_decoder.cpp", "platform/failure.h", False),

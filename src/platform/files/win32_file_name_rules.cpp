@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/files/file_name_rules.h"
+#include "platform/win32_text.h"
 
 namespace anscbbs {
 
@@ -11,6 +12,8 @@ namespace {
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+constexpr std::size_t longest_name = 255;
 
 bool has_drive(std::string_view path) {
   return path.size() >= 2 && is_letter(path[0]) && path[1] == ':';
@@ -42,6 +45,17 @@ void check_file_name(std::string_view path, Location where) {
       refuse(failure_text::bad_file_name,
              "the character '" + std::string(1, c) + "' is not allowed in a file name");
     }
+  }
+  // The system's file systems take names of at most 255 characters; the
+  // system tells a longer one apart from a missing folder only sometimes.
+  std::size_t name_start = 0;
+  for (std::size_t at = 0; at <= path.size(); ++at) {
+    if (at < path.size() && !is_separator(path[at])) continue;
+    const std::wstring name = wide_from_utf8(path.substr(name_start, at - name_start));
+    if (name.size() > longest_name) {
+      refuse(failure_text::bad_file_name, "a name in the path is longer than 255 characters");
+    }
+    name_start = at + 1;
   }
   if (drive && !drive_exists(path[0])) {
     refuse(failure_text::device_unavailable,

@@ -331,6 +331,14 @@ bool Win32FileSystem::names(std::string_view path, FileHandle file) {
     // A device has no file index: its name names it as long as it opens.
     return entry->second.bounded;
   }
+  // A file deleted while open keeps its name until its last handle closes,
+  // and some systems still open it by that name: it is gone all the same.
+  FILE_STANDARD_INFO standing{};
+  if (GetFileInformationByHandleEx(entry->second.handle, FileStandardInfo, &standing,
+                                   sizeof standing) &&
+      standing.DeletePending) {
+    return false;
+  }
   HANDLE found = INVALID_HANDLE_VALUE;
   try {
     found = open_walked(path, 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
