@@ -288,7 +288,8 @@ FileHandle Win32FileSystem::open_for_reading(std::string_view name, Location whe
 
 FileHandle Win32FileSystem::take_exclusively(std::string_view path, Location where) {
   check_file_name(path, where);
-  const HANDLE handle = try_open(path, GENERIC_WRITE | GENERIC_READ, OPEN_ALWAYS, where);
+  // Written only, as a pipe to a reader allows.
+  const HANDLE handle = try_open(path, GENERIC_WRITE | FILE_READ_ATTRIBUTES, OPEN_ALWAYS, where);
   if (handle == INVALID_HANDLE_VALUE) fail_now(where, path, Step::opening);
   const Kind kind = kind_of(handle);
   if (kind == Kind::folder) close_and_fail(handle, ERROR_ACCESS_DENIED, where, path);

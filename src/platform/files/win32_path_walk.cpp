@@ -155,14 +155,34 @@ UniqueHandle open_first_folder(const std::wstring& path, std::size_t first_end) 
   return open_held(folder, Open::followed);
 }
 
+// Whether a component is one of the reserved device names (CON, PRN, AUX,
+// NUL, COM1-COM9, LPT1-LPT9), with any extension and in any case: opening
+// one to look at it would take the device (a serial line admits one user).
+bool is_device_name(std::wstring_view component) {
+  std::wstring base(component.substr(0, component.find(L'.')));
+  while (!base.empty() && base.back() == L' ') base.pop_back();
+  for (wchar_t& c : base) {
+    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+  }
+  if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL") return true;
+  return base.size() == 4 && (base.starts_with(L"COM") || base.starts_with(L"LPT")) &&
+         base[3] >= L'1' && base[3] <= L'9';
+}
+
 // Looks at each component of path; throws RefusedLink for a reparse point
 // the rule does not trust. held keeps what was looked at open until the
 // path's own open is done.
 void check_components(const std::wstring& path, std::vector<UniqueHandle>& held) {
+  // The device namespace ("\\.\pipe\name", "\\.\COM10") holds the
+  // system's own objects, and opening one to look at it would use it up.
+  if (path.starts_with(L"\\\\.\\") || path.starts_with(L"//./")) return;
   const std::vector<std::size_t> ends = component_ends(path);
   if (ends.empty()) return;
   UniqueHandle folder = open_first_folder(path, ends.front());
   for (const std::size_t end : ends) {
+    const std::size_t before = path.find_last_of(L"\\/:", end - 1);
+    const std::size_t name_start = before == std::wstring::npos ? 0 : before + 1;
+    if (is_device_name(std::wstring_view(path).substr(name_start, end - name_start))) break;
     UniqueHandle component = open_held(path.substr(0, end));
     // A component that is not there, or cannot be looked at, is left to the
     // open itself to report.

@@ -321,5 +321,26 @@ TEST_F(Win32Files, BytesAreWrittenAndReadAsTheyAre) {
   EXPECT_EQ(seen, bytes);
 }
 
+// The bulletin sent to a pipe whose reader takes nothing: the write waits
+// 10 seconds for it, then fails; the run does not hang.
+TEST_F(Win32Files, AStalledReaderEndsTheWriteWithItsReason) {
+  const std::wstring name = L"\\\\.\\pipe\\anscbbs-test-" + std::to_wstring(GetCurrentProcessId());
+  const HANDLE reader = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE, 1, 4096,
+                                         4096, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE) << win32_error_reason(GetLastError());
+  const std::string path = utf8_from_wide(name);
+  try {
+    const FileHandle file = windows.take_exclusively(path, here);
+    windows.empty(file, here);
+    windows.write(file, std::string(1 << 20, 'x'), here);
+    ADD_FAILURE() << "written";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.text(), "Device timeout");
+    EXPECT_EQ(failure.cause().subject, path);
+    EXPECT_EQ(failure.cause().reason, "its reader has taken nothing for 10 seconds");
+  }
+  CloseHandle(reader);
+}
+
 }  // namespace
 }  // namespace anscbbs
