@@ -70,39 +70,6 @@ const std::vector<unsigned char>& running_user_sid() {
   return sid;
 }
 
-Account account_of(PSID sid) {
-  if (sid == nullptr || !IsValidSid(sid)) return Account::other;
-  if (IsWellKnownSid(sid, WinBuiltinAdministratorsSid) || IsWellKnownSid(sid, WinLocalSystemSid)) {
-    return Account::administrators;
-  }
-  const std::vector<unsigned char>& user = running_user_sid();
-  if (!user.empty() && EqualSid(sid, const_cast<unsigned char*>(user.data()))) {
-    return Account::running_user;
-  }
-  return Account::other;
-}
-
-// Whether an access list lets an account other than the trusted ones add
-// entries to a folder, take them away, or change who may. No list at all
-// lets everyone.
-bool open_to_others(const ACL* list) {
-  if (list == nullptr) return true;
-  constexpr DWORD changes = FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY | FILE_DELETE_CHILD | WRITE_DAC |
-                            WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
-  for (DWORD index = 0; index < list->AceCount; ++index) {
-    void* entry = nullptr;
-    if (!GetAce(const_cast<ACL*>(list), index, &entry)) return true;
-    const auto* header = static_cast<const ACE_HEADER*>(entry);
-    if (header->AceType != ACCESS_ALLOWED_ACE_TYPE || (header->AceFlags & INHERIT_ONLY_ACE) != 0) {
-      continue;
-    }
-    auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
-    if ((allowed->Mask & changes) == 0) continue;
-    if (account_of(reinterpret_cast<PSID>(&allowed->SidStart)) == Account::other) return true;
-  }
-  return false;
-}
-
 // The owner of an open object, and its access list when asked for.
 struct Security {
   Account owner = Account::other;
@@ -206,6 +173,36 @@ void check_components(const std::wstring& path, std::vector<UniqueHandle>& held)
 }
 
 }  // namespace
+
+Account account_of(PSID sid) {
+  if (sid == nullptr || !IsValidSid(sid)) return Account::other;
+  if (IsWellKnownSid(sid, WinBuiltinAdministratorsSid) || IsWellKnownSid(sid, WinLocalSystemSid)) {
+    return Account::administrators;
+  }
+  const std::vector<unsigned char>& user = running_user_sid();
+  if (!user.empty() && EqualSid(sid, const_cast<unsigned char*>(user.data()))) {
+    return Account::running_user;
+  }
+  return Account::other;
+}
+
+bool open_to_others(const ACL* list) {
+  if (list == nullptr) return true;
+  constexpr DWORD changes = FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY | FILE_DELETE_CHILD | WRITE_DAC |
+                            WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
+  for (DWORD index = 0; index < list->AceCount; ++index) {
+    void* entry = nullptr;
+    if (!GetAce(const_cast<ACL*>(list), index, &entry)) return true;
+    const auto* header = static_cast<const ACE_HEADER*>(entry);
+    if (header->AceType != ACCESS_ALLOWED_ACE_TYPE || (header->AceFlags & INHERIT_ONLY_ACE) != 0) {
+      continue;
+    }
+    auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+    if ((allowed->Mask & changes) == 0) continue;
+    if (account_of(reinterpret_cast<PSID>(&allowed->SidStart)) == Account::other) return true;
+  }
+  return false;
+}
 
 bool runs_elevated() {
   static const bool elevated = [] {

@@ -5,12 +5,22 @@
 #include <string_view>
 
 #include "platform/files/refused_link.h"
+#include "platform/files/reparse_rule.h"
 
 namespace anscbbs {
 
 // Whether the process runs with an administrator's full rights (its token
 // is elevated): links it follows must then be ones nobody else could plant.
 bool runs_elevated();
+
+// Whose a security identifier is, for follows_reparse_point.
+Account account_of(PSID sid);
+
+// Whether an access list lets an account other than the administrators,
+// the system and the running user add entries to a folder, take them away,
+// or change who may; no list at all lets everyone. Entries that only pass
+// on to what the folder holds are not the folder's own.
+bool open_to_others(const ACL* list);
 
 // Opens path as CreateFileW does, with access, every share flag (so that
 // other programs may read, write, rename and delete the file while it is

@@ -112,7 +112,7 @@ TEST_F(Win32Files, FailureTextsForRefusedPaths) {
       {"missing/today.txt", "Path not found"},
       {"adir", "Path/File access error"},
       {"NUL", "no failure"},
-      {"nul.txt", "no failure"},
+      {"nul", "no failure"},
       {"a*b.txt", "Bad file name"},
       {"dir:name", "Bad file name"},
       {"Q:\\x.txt", "Device unavailable"},
@@ -127,7 +127,7 @@ TEST_F(Win32Files, FailureTextsForRefusedPaths) {
               }),
               c.text);
   }
-  EXPECT_FALSE(fs::exists("nul.txt")) << "the device, not a file";
+  EXPECT_FALSE(fs::exists(folder_.path("nul"))) << "the device, not a file";
 }
 
 // The cause names the file as it was given, with the system's reason; a
