@@ -1,5 +1,6 @@
 #include "app/error_line.h"
 
+#include "platform/files/file_name_rules.h"
 #include "platform/files/working_directory.h"
 #include "platform/text/quoting.h"
 
@@ -7,7 +8,7 @@ namespace anscbbs {
 
 namespace {
 
-bool is_relative(std::string_view path) { return !path.starts_with('/'); }
+bool is_relative(std::string_view path) { return !is_absolute_path(path); }
 
 // The folder in words, for a directory the system can no longer name.
 std::string folder_text(std::string_view current_folder) {

@@ -4,8 +4,7 @@
 #include <optional>
 
 #include "app/devices.h"
-#include "platform/files/posix_file_reader.h"
-#include "platform/files/posix_file_system.h"
+#include "platform/files/system_files.h"
 
 namespace anscbbs {
 
@@ -17,9 +16,9 @@ class SystemDevices final : public Devices {
   TerminalAbilities terminal_abilities() override;
   Console& console() override;
   Keyboard& keyboard() override;
-  FileSystem& file_system() override { return file_system_; }
-  FileReader& file_reader() override { return file_reader_; }
-  FileReader& any_file_reader() override { return any_file_reader_; }
+  FileSystem& file_system() override { return *file_system_; }
+  FileReader& file_reader() override { return *file_reader_; }
+  FileReader& any_file_reader() override { return *any_file_reader_; }
   void write_output(std::string_view text) override;
   std::ostream& errors() override;
 
@@ -27,9 +26,9 @@ class SystemDevices final : public Devices {
   std::optional<TerminalAbilities> terminal_abilities_;
   std::unique_ptr<Console> console_;
   std::unique_ptr<Keyboard> keyboard_;
-  PosixFileSystem file_system_;
-  PosixFileReader file_reader_{PosixFileReader::Files::regular_case_blind};
-  PosixFileReader any_file_reader_{PosixFileReader::Files::any_as_named};
+  std::unique_ptr<FileSystem> file_system_ = make_system_file_system();
+  std::unique_ptr<FileReader> file_reader_ = make_system_file_reader(ReadFiles::regular_case_blind);
+  std::unique_ptr<FileReader> any_file_reader_ = make_system_file_reader(ReadFiles::any_as_named);
 };
 
 }  // namespace anscbbs

@@ -38,7 +38,7 @@ bool ends_at_line_start(std::string_view bytes, bool before) {
 }  // namespace
 
 std::optional<int> month_of_file(std::string_view path) {
-  const std::string_view name = path.substr(path.find_last_of('/') + 1);
+  const std::string_view name = last_path_component(path);
   for (int month = 1; month <= 12; ++month) {
     if (equal_without_case(name, month_file_name(month))) return month;
   }

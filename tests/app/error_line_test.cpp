@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/file_name_rules.h"
 #include "platform/files/working_directory.h"
 
 namespace anscbbs {
@@ -76,7 +77,7 @@ TEST(ReasonLines, ToldWithTheCurrentFolderAndALineEnd) {
   tell_failure_reason({"Mar.dat", Step::opening, "No such file or directory", true}, errors);
   tell_created_file("local.dat", errors);
   const std::string here = current_directory();
-  ASSERT_TRUE(here.starts_with('/'));
+  ASSERT_TRUE(is_absolute_path(here)) << here;
   EXPECT_EQ(errors.str(), "anscbbs: cannot open Mar.dat in " + here +
                               ": No such file or directory\nanscbbs: created local.dat in " + here +
                               "\n");

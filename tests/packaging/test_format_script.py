@@ -116,13 +116,13 @@ class FormatScriptTest(unittest.TestCase):
         # through their front headers alone, but by their own files and
         # their tests.
         cases = [
-            ("src/platform/files/path_walk.cpp", "platform/terminal/console.h", True),
+            ("src/platform/files/posix_path_walk.cpp", "platform/terminal/console.h", True),
             ("src/platform/terminal/terminal_console.cpp", "platform/files/file_system.h", True),
             ("src/platform/text/quoting.cpp", "platform/terminal/key.h", True),
-            ("src/platform/text/posix_cp437.cpp", "platform/files/path_walk.h", True),
-            ("src/platform/clock.cpp", "platform/text/cp437.h", True),
-            ("tests/platform/files/path_walk_test.cpp", "platform/terminal/console.h", True),
-            ("src/platform/files/path_walk.cpp", "platform/text/quoting.h", False),
+            ("src/platform/text/posix_cp437.cpp", "platform/files/posix_path_walk.h", True),
+            ("src/platform/posix_clock.cpp", "platform/text/cp437.h", True),
+            ("tests/platform/files/posix_path_walk_test.cpp", "platform/terminal/console.h", True),
+            ("src/platform/files/posix_path_walk.cpp", "platform/text/quoting.h", False),
             ("src/platform/terminal/key_decoder.cpp", "platform/failure.h", False),
             ("src/app/show_mode.cpp", "platform/files/file_reader.h", False),
             ("src/bulletin/bulletin_run.cpp", "bulletin/reading/line_scanners.h", True),

@@ -5,22 +5,38 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <system_error>
 
 namespace anscbbs::testing {
 
-// A fresh folder under /tmp for one test, removed at its end with whatever
-// the test left there, unreadable files and folders included. With
-// Enter::yes it is the current folder for its life.
+// A fresh folder under /tmp (on Windows, the user's folder for temporary
+// files) for one test, removed at its end with whatever the test left there,
+// unreadable files and folders included. With Enter::yes it is the current
+// folder for its life.
 class TemporaryFolder {
  public:
   enum class Enter { no, yes };
 
   explicit TemporaryFolder(Enter enter = Enter::no) {
+#ifdef _WIN32
+    // No mkdtemp: a random name, tried until one is new.
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const std::filesystem::path under = std::filesystem::temp_directory_path();
+    for (;;) {
+      const std::filesystem::path name = under / ("anscbbs-test-" + std::to_string(random()));
+      if (std::filesystem::create_directory(name)) {
+        path_ = name.generic_string();
+        break;
+      }
+    }
+#else
     char name[] = "/tmp/anscbbs-test-XXXXXX";
     if (mkdtemp(name) == nullptr) throw std::system_error(errno, std::generic_category(), name);
     path_ = name;
+#endif
     if (enter == Enter::yes) {
       previous_ = std::filesystem::current_path();
       std::filesystem::current_path(path_);

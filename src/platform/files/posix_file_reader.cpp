@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/files/path_walk.h"
+#include "platform/files/posix_path_walk.h"
 #include "platform/posix_descriptor_io.h"
 
 namespace anscbbs {

@@ -8,7 +8,7 @@ namespace anscbbs {
 class PosixFileReader final : public FileReader {
  public:
   enum class Files {
-    // Found as a case-blind file system finds them (case_blind_names.h), and
+    // Found as a case-blind file system finds them (posix_case_blind_names.h), and
     // only a regular file, so that a FIFO or a device can neither hang the
     // reader nor feed it without end.
     regular_case_blind,

@@ -16,7 +16,7 @@
 #include "platform/files/end_of_file_mark.h"
 #include "platform/files/file_name_rules.h"
 #include "platform/files/file_system.h"
-#include "platform/files/path_walk.h"
+#include "platform/files/posix_path_walk.h"
 #include "platform/posix_descriptor_io.h"
 #include "platform/posix_error_text.h"
 

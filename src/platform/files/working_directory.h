@@ -4,7 +4,7 @@
 
 namespace anscbbs {
 
-// Makes the folder path names (found as path_walk.h has it) the current
+// Makes the folder path names (found as the files wing finds paths) the current
 // directory of the process. Throws std::system_error carrying the system's
 // reason, or RefusedLink.
 void change_directory(const std::string& path);

@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/files/case_blind_names.h"
 #include "platform/files/end_of_file_mark.h"
 #include "platform/files/file_name_rules.h"
 #include "platform/files/open_files.h"
+#include "platform/files/posix_case_blind_names.h"
 #include "support/temporary_folder.h"
 
 namespace anscbbs {

@@ -1,9 +1,9 @@
-#include "platform/process_rights.h"
-
 #include <unistd.h>
 
 #include <cerrno>
 #include <initializer_list>
+
+#include "platform/process_rights.h"
 
 namespace anscbbs {
 

@@ -1,4 +1,4 @@
-#include "platform/files/case_blind_names.h"
+#include "platform/files/posix_case_blind_names.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "platform/files/path_walk.h"
+#include "platform/files/posix_path_walk.h"
 
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/files/case_blind_names.h"
+#include "platform/files/posix_case_blind_names.h"
 
 namespace anscbbs {
 

@@ -1,5 +1,3 @@
-#include "platform/process_rights.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -8,6 +6,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/process_rights.h"
 #include "support/temporary_folder.h"
 
 namespace anscbbs {

@@ -1,5 +1,3 @@
-#include "platform/files/working_directory.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -7,7 +5,8 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "platform/files/path_walk.h"
+#include "platform/files/posix_path_walk.h"
+#include "platform/files/working_directory.h"
 #include "platform/posix_descriptor_io.h"
 
 namespace anscbbs {

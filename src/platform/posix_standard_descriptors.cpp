@@ -1,9 +1,9 @@
-#include "platform/standard_descriptors.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/standard_descriptors.h"
 
 namespace anscbbs {
 

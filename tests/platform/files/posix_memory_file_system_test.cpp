@@ -2,14 +2,13 @@
 // each failure text must be one that the system's table turns back into the
 // same text, or the double's failures would not be the program's.
 
-#include "support/memory_file_system.h"
-
 #include <gtest/gtest.h>
 
 #include <string_view>
 
 #include "platform/failure.h"
 #include "platform/posix_error_text.h"
+#include "support/memory_file_system.h"
 
 namespace anscbbs {
 namespace {

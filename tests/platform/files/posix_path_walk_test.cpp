@@ -1,4 +1,4 @@
-#include "platform/files/path_walk.h"
+#include "platform/files/posix_path_walk.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -30,7 +30,7 @@ struct LinkPlace {
 bool follows_link(const LinkPlace& place, uid_t real_user);
 
 // Whether the components a path is written with are found as a case-blind
-// file system finds them (case_blind_names.h), or exactly as given.
+// file system finds them (posix_case_blind_names.h), or exactly as given.
 enum class Names { as_given, case_blind };
 
 // Opens what path names as open(2) would with flags (O_PATH | O_DIRECTORY for

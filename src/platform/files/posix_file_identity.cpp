@@ -1,13 +1,12 @@
-#include "platform/files/file_identity.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <vector>
 
-#include "platform/files/case_blind_names.h"
+#include "platform/files/file_identity.h"
 #include "platform/files/file_name_rules.h"
-#include "platform/files/path_walk.h"
+#include "platform/files/posix_case_blind_names.h"
+#include "platform/files/posix_path_walk.h"
 
 namespace anscbbs {
 
