@@ -6,12 +6,6 @@
 
 namespace anscbbs {
 
-namespace {
-
-constexpr std::string_view banner_notice = "Linux edition";
-
-}  // namespace
-
 std::vector<std::string> header_block(const HeaderFields& fields) {
   std::string date_line = "@X0A" + std::string(27, ' ');
   date_line += fields.weekday_name;
@@ -20,7 +14,7 @@ std::vector<std::string> header_block(const HeaderFields& fields) {
   date_line += ' ' + fields.day_text + ", " + fields.year_text;
   return {
       "@X0E" + std::string(13, ' ') + "ANNIVERSCOPE ver. " + std::string(release) +
-          std::string(3, ' ') + std::string(banner_notice),
+          std::string(3, ' ') + std::string(edition),
       "@X09" + std::string(29, ' ') + "Tolvane Software",
       " ",
       "@X04 " + std::string(78, '_'),

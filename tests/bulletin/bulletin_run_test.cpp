@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "anscbbs_version.h"
 #include "support/bulletin_run_fixture.h"
 #include "support/memory_file_system.h"
 
@@ -34,18 +35,18 @@ using Call = MemoryFileSystem::Call;
 // Tuesday, 5 March 1996.
 constexpr Date tuesday{1996, 3, 5};
 
-const std::string header =
-    "@X0E             ANNIVERSCOPE ver. 1.41b   Linux edition\r\n"
-    "@X09                             Tolvane Software\r\n"
-    " \r\n"
-    "@X04 " +
-    std::string(78, '_') +
-    "\r\n"
-    "@X0A                           Tuesday Mar 05, 1996\r\n"
-    "@X04 " +
-    std::string(78, '=') +
-    "\r\n"
-    "@X0B \r\n";
+const std::string header = "@X0E             ANNIVERSCOPE ver. 1.41b   " + std::string(edition) +
+                           "\r\n"
+                           "@X09                             Tolvane Software\r\n"
+                           " \r\n"
+                           "@X04 " +
+                           std::string(78, '_') +
+                           "\r\n"
+                           "@X0A                           Tuesday Mar 05, 1996\r\n"
+                           "@X04 " +
+                           std::string(78, '=') +
+                           "\r\n"
+                           "@X0B \r\n";
 
 const std::string month_entries =
     "@X0B Born @X0C1985:@X0B Ann\r\n"
