@@ -18,6 +18,13 @@ namespace anscbbs {
 // and the rule it breaks.
 void check_file_name(std::string_view path, Location where);
 
+// The parts of that check both systems share, for their check_file_name:
+// whether the path starts with a letter and a colon, and the refusal of a
+// control character or a refused character (the colon among them) in path
+// from position from on.
+bool starts_with_drive(std::string_view path);
+void check_name_characters(std::string_view path, std::size_t from, Location where);
+
 // Whether path names its file whatever the current folder: it starts with
 // '/' on POSIX systems; on Windows with '\' or '/' (the current drive's
 // root, or a UNC path "\\server\share\..."), or a drive letter, a colon

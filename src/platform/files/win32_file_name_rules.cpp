@@ -9,15 +9,9 @@ namespace anscbbs {
 
 namespace {
 
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
 constexpr std::size_t longest_name = 255;
-
-bool has_drive(std::string_view path) {
-  return path.size() >= 2 && is_letter(path[0]) && path[1] == ':';
-}
 
 bool drive_exists(char letter) {
   const auto index = static_cast<unsigned>((letter | 0x20) - 'a');
@@ -33,19 +27,8 @@ void check_file_name(std::string_view path, Location where) {
   const auto refuse = [&](std::string_view text, std::string reason) {
     throw Failure(text, where, {std::string(path), FailureCause::Step::opening, std::move(reason)});
   };
-  const bool drive = has_drive(path);
-  constexpr std::string_view refused = "*?\"+,;<=>[]|:";
-  for (std::size_t at = drive ? 2 : 0; at < path.size(); ++at) {
-    const char c = path[at];
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      refuse(failure_text::bad_file_name, "a control character is not allowed in a file name");
-    }
-    if (refused.find(c) != std::string_view::npos) {
-      refuse(failure_text::bad_file_name,
-             "the character '" + std::string(1, c) + "' is not allowed in a file name");
-    }
-  }
+  const bool drive = starts_with_drive(path);
+  check_name_characters(path, drive ? 2 : 0, where);
   // The system's file systems take names of at most 255 characters; the
   // system tells a longer one apart from a missing folder only sometimes.
   std::size_t name_start = 0;
@@ -65,13 +48,13 @@ void check_file_name(std::string_view path, Location where) {
 
 bool is_absolute_path(std::string_view path) {
   if (!path.empty() && is_separator(path[0])) return true;
-  return has_drive(path) && path.size() >= 3 && is_separator(path[2]);
+  return starts_with_drive(path) && path.size() >= 3 && is_separator(path[2]);
 }
 
 std::string_view last_path_component(std::string_view path) {
   const std::size_t separator = path.find_last_of("/\\");
   if (separator != std::string_view::npos) return path.substr(separator + 1);
-  return has_drive(path) ? path.substr(2) : path;
+  return starts_with_drive(path) ? path.substr(2) : path;
 }
 
 }  // namespace anscbbs
