@@ -109,3 +109,33 @@ def build_package():
     debs = glob.glob(os.path.join(work, "out", "*.deb"))
     assert len(debs) == 1, debs
     return work, debs[0]
+
+
+WINDOWS_COMPILER = "x86_64-w64-mingw32-g++-posix"
+WINDOWS_TOOLCHAIN = "cmake/x86_64-w64-mingw32.cmake"
+
+
+def configure_windows_build(source, build, *options):
+    """Configures a Release build of the Windows edition, without its tests,
+    with the mingw-w64 toolchain of the sources."""
+    run(["cmake", "-S", source, "-B", build,
+         f"-DCMAKE_TOOLCHAIN_FILE={os.path.join(source, WINDOWS_TOOLCHAIN)}",
+         "-DCMAKE_BUILD_TYPE=Release", "-DANSCBBS_TESTS=OFF", *options])
+
+
+def build_windows_package():
+    """(work folder, path of the zip): as build_package, for the Windows
+    edition, whose package is the one cpack makes by default there."""
+    work = tempfile.mkdtemp(prefix="anscbbs-windows-package-")
+    build = os.path.join(work, "build")
+    try:
+        source = copy_of_the_sources(work)
+        configure_windows_build(source, build)
+        run(["cmake", "--build", build, "-j", "4"])
+        run(["cpack", "-B", os.path.join(work, "out")], cwd=build)
+    except Exception:
+        shutil.rmtree(work, ignore_errors=True)
+        raise
+    zips = glob.glob(os.path.join(work, "out", "*.zip"))
+    assert len(zips) == 1, os.listdir(os.path.join(work, "out"))
+    return work, zips[0]
