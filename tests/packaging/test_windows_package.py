@@ -34,8 +34,10 @@ TOP_FILES = {"anscbbs.exe", "anscbbs.html", "anscbbs.dat.html", "README-Windows.
              "LICENSE.txt"}
 # Page -> its source, for the HTML pages.
 PAGES = {"anscbbs.html": "docs/anscbbs.1", "anscbbs.dat.html": "docs/anscbbs.dat.5"}
-# The DLLs a Windows program may import and still run with nothing beside it.
-SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll"}
+# The DLLs a Windows program may import and still run with nothing beside it:
+# the system's own (ADVAPI32 for the process's elevation and the owners and
+# access lists of links) and its C runtime.
+SYSTEM_DLLS = {"kernel32.dll", "advapi32.dll", "msvcrt.dll"}
 IMAGE_FILE_MACHINE_AMD64 = 0x8664
 PE32_PLUS = 0x20B
 IMAGE_SUBSYSTEM_WINDOWS_CUI = 3
@@ -150,7 +152,7 @@ class WindowsPackageTest(unittest.TestCase):
         subsystem = struct.unpack_from("<H", image, optional + 68)[0]
         self.assertEqual(subsystem, IMAGE_SUBSYSTEM_WINDOWS_CUI)
 
-    def test_imports_only_kernel32_and_the_c_runtime(self):
+    def test_imports_only_the_systems_own_dlls(self):
         headers = run([OBJDUMP, "-p", os.path.join(self.top, "anscbbs.exe")]).stdout.decode()
         dlls = {name.lower() for name in re.findall(r"^\s*DLL Name: (\S+)$", headers, re.M)}
         self.assertIn("kernel32.dll", dlls)
