@@ -2,7 +2,9 @@
 watched through a terminal emulator, and the program with plain pipes.
 
 The binary is taken from $ANSCBBS (set by ctest), falling back to the build
-folder of a manual build; the example folder from $ANSCBBS_EXAMPLES.
+folder of a manual build; the example folder from $ANSCBBS_EXAMPLES. In a
+cross build ctest names the emulator that runs the target's programs in
+$ANSCBBS_EMULATOR, and every run of the program goes through it (COMMAND).
 """
 
 import os
@@ -21,6 +23,12 @@ import pyte
 HERE = os.path.dirname(os.path.abspath(__file__))
 BINARY = os.path.abspath(
     os.environ.get("ANSCBBS") or os.path.join(HERE, "..", "..", "build-e2e", "anscbbs"))
+# The emulator of a cross build, as words (qemu's user-mode emulation, such
+# as "/usr/bin/qemu-arm"); empty when the program is this machine's own.
+EMULATOR = shlex.split(os.environ.get("ANSCBBS_EMULATOR", ""))
+# The command that runs the program, and the same as a shell's words.
+COMMAND = [*EMULATOR, BINARY]
+SHELL_COMMAND = shlex.join(COMMAND)
 EXAMPLES = os.path.abspath(
     os.environ.get("ANSCBBS_EXAMPLES") or os.path.join(HERE, "..", "..", "examples"))
 
@@ -129,13 +137,24 @@ def placed_pieces(pieces, columns=COLUMNS):
     return rows
 
 
+def preload_variables(library):
+    """The variables that preload library into the program, added to the
+    environment of the command that runs it."""
+    if EMULATOR:
+        # The library is built for the target: qemu hands the variables of
+        # QEMU_SET_ENV to the emulated program alone, where an LD_PRELOAD of
+        # its own would reach qemu's dynamic loader too.
+        return {"QEMU_SET_ENV": f"LD_PRELOAD={library}"}
+    # A sanitized program wants its runtime first among the libraries.
+    asan = os.environ.get("ASAN_OPTIONS")
+    return {"LD_PRELOAD": library,
+            "ASAN_OPTIONS": (asan + ":" if asan else "") + "verify_asan_link_order=0"}
+
+
 def preloaded(library):
     """The environment of a program with library preloaded."""
     env = dict(os.environ)
-    env["LD_PRELOAD"] = library
-    # A sanitized program wants its runtime first among the libraries.
-    asan = env.get("ASAN_OPTIONS")
-    env["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "verify_asan_link_order=0"
+    env.update(preload_variables(library))
     return env
 
 
@@ -208,17 +227,17 @@ class TempFolder:
         return sorted(os.listdir(self.path))
 
 
-def binary_for_any_account(test_case):
-    """The path of a copy of the program that every account can run, for a
-    test that runs it as another one: the build folder may lie where only
-    its owner can go (a checkout under /root, mode 0700). Removed at
-    cleanup."""
+def command_for_any_account(test_case):
+    """The command that runs a copy of the program that every account can
+    run, for a test that runs it as another one: the build folder may lie
+    where only its owner can go (a checkout under /root, mode 0700). The
+    copy is removed at cleanup."""
     folder = TempFolder(test_case)
     os.chmod(folder.path, 0o755)
     copy = os.path.join(folder.path, os.path.basename(BINARY))
     shutil.copy(BINARY, copy)
     os.chmod(copy, 0o755)
-    return copy
+    return [*EMULATOR, copy]
 
 
 class _BceScreen(pyte.Screen):
@@ -265,7 +284,6 @@ class Terminal:
         for name in ("NO_COLOR", "COLUMNS", "LINES"):
             env.pop(name, None)
         env["TERM"] = "xterm"
-        env["ANSCBBS"] = BINARY
         if no_color is not None:
             env["NO_COLOR"] = no_color
         for name, value in overrides.items():
@@ -277,7 +295,8 @@ class Terminal:
         self.screen = _BceScreen(columns, rows)
         self._stream = pyte.ByteStream(self.screen)
         self._eof = False
-        self.child = pexpect.spawn(program or BINARY, list(args), cwd=cwd, env=env,
+        command = [program] if program else COMMAND
+        self.child = pexpect.spawn(command[0], [*command[1:], *args], cwd=cwd, env=env,
                                    dimensions=(rows, columns))
         # The tests wait for what they need to see; pexpect's own pauses
         # before each send and after closing only slow them down.
@@ -286,7 +305,8 @@ class Terminal:
 
     @classmethod
     def shell(cls, script, cwd=None, **kwargs):
-        """A bash script in the terminal; $ANSCBBS names the program."""
+        """A bash script in the terminal, which runs the program as
+        SHELL_COMMAND."""
         return cls(["--norc", "--noprofile", "-c", script], cwd=cwd,
                    program="/bin/bash", **kwargs)
 
@@ -507,5 +527,5 @@ def run_piped(args, cwd, stdin=b"", timeout=DEFAULT_TIMEOUT, env=None):
         kwargs["input"] = bytes(stdin)
     else:
         kwargs["stdin"] = stdin
-    return subprocess.run([BINARY, *args], cwd=cwd, stdout=subprocess.PIPE,
+    return subprocess.run([*COMMAND, *args], cwd=cwd, stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, timeout=timeout, env=full_env, **kwargs)

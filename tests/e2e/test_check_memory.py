@@ -29,7 +29,7 @@ class CheckMemory(unittest.TestCase):
     def test_a_file_of_bad_lines_is_checked_in_a_limited_address_space(self):
         folder = screen.TempFolder(self)
         folder.write("big.dat", b"x\r\n" * LINES)
-        program = subprocess.Popen([screen.BINARY, "--check", "big.dat"], cwd=folder.path,
+        program = subprocess.Popen([*screen.COMMAND, "--check", "big.dat"], cwd=folder.path,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                    preexec_fn=limited_address_space)
         written = hashlib.sha256()

@@ -62,7 +62,7 @@ def run(folder, args, rlimits=(), stdin=subprocess.DEVNULL, input=None):
     env.pop("NO_COLOR", None)
     if input is not None:
         stdin = None  # a pipe that run() fills
-    return subprocess.run([screen.BINARY, *args], cwd=folder, stdin=stdin, input=input,
+    return subprocess.run([*screen.COMMAND, *args], cwd=folder, stdin=stdin, input=input,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=limit,
                           restore_signals=True, timeout=HANG_GUARD, env=env)
 
@@ -87,7 +87,7 @@ class FileHandles(LimitedRun):
     def test_no_free_handle_for_the_local_file_is_too_many_files(self):
         # The limit must come after the program has loaded its libraries: it
         # is set while ADD mode waits for the line.
-        program = subprocess.Popen([screen.BINARY, "add"], cwd=self.folder.path,
+        program = subprocess.Popen([*screen.COMMAND, "add"], cwd=self.folder.path,
                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE)
         self.addCleanup(program.kill)
@@ -111,7 +111,8 @@ class FileHandles(LimitedRun):
         # stopped (XOFF) until the limit is set: the program then sits in its
         # first write, clearing the screen, with its libraries loaded.
         term = screen.shell(self, f'stty ixon; echo READY; read -r _; '
-                            f'exec "$ANSCBBS" {DATE} out.txt runbbs', cwd=self.folder.path)
+                            f'exec {screen.SHELL_COMMAND} {DATE} out.txt runbbs',
+                            cwd=self.folder.path)
         term.wait_for("READY")
         term.send("\x13")
         term.send("\n")
@@ -193,7 +194,7 @@ class HugeOccasionFile(LimitedRun):
     def run_to_the_report(self, args):
         """The program to the end of its data-file report, which waits for no
         key with its output not a terminal: its output and its peak memory."""
-        program = subprocess.Popen([screen.BINARY, *args], cwd=self.folder.path,
+        program = subprocess.Popen([*screen.COMMAND, *args], cwd=self.folder.path,
                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                    stderr=subprocess.DEVNULL)
         self.addCleanup(lambda: program.returncode is None and program.kill())
