@@ -16,6 +16,7 @@ import subprocess
 import termios
 import tempfile
 import time
+import unittest
 
 import pexpect
 import pyte
@@ -29,6 +30,9 @@ EMULATOR = shlex.split(os.environ.get("ANSCBBS_EMULATOR", ""))
 # The command that runs the program, and the same as a shell's words.
 COMMAND = [*EMULATOR, BINARY]
 SHELL_COMMAND = shlex.join(COMMAND)
+# The file /proc/PID/exe names for the running program: the emulator's, under
+# one.
+EXECUTABLE = os.path.realpath(COMMAND[0])
 EXAMPLES = os.path.abspath(
     os.environ.get("ANSCBBS_EXAMPLES") or os.path.join(HERE, "..", "..", "examples"))
 
@@ -89,6 +93,18 @@ _INPUT_WAITS = {number for name, number in _SYSTEM_CALL_NUMBERS.items() if name 
 
 _CSI = re.compile(rb"\x1b\[[0-9;?]*[ -/]*[@-~]")
 _STTY_LINE = re.compile(rb"(?m)^([0-9a-f]+(?::[0-9a-f]+){20,})\r?$")
+
+
+def skip_under_emulator(reason, test_case=None):
+    """Under an emulator, skips what only the emulator makes fail, saying
+    why: as a decorator, the test or class; given test_case, the case of it
+    running now (in its subTest). Nowhere else does it skip anything."""
+    why = f"under {os.path.basename(EMULATOR[0])}: {reason}" if EMULATOR else ""
+    if test_case is None:
+        return unittest.skipIf(EMULATOR, why)
+    if EMULATOR:
+        test_case.skipTest(why)
+    return None
 
 
 def crlf(*lines):

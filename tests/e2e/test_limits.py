@@ -137,7 +137,7 @@ class FileHandles(LimitedRun):
     @staticmethod
     def in_write_to_terminal(pid):
         try:
-            if os.readlink(f"/proc/{pid}/exe") != screen.BINARY:
+            if os.readlink(f"/proc/{pid}/exe") != screen.EXECUTABLE:
                 return False
         except OSError:
             return False

@@ -208,6 +208,11 @@ class KillingSignals(unittest.TestCase):
         for situation in WAITS:
             for name in ENDING_SIGNALS:
                 with self.subTest(situation=situation, signal=name):
+                    if name == "SIGRTMIN":
+                        screen.skip_under_emulator(
+                            "qemu 7.2 hands this system's SIGRTMIN to the program as signal 32, "
+                            "one the C library keeps for itself and the program leaves alone; "
+                            "the program's SIGRTMIN is this system's SIGRTMIN+2", self)
                     number = getattr(signal, name)
                     run = Run(self, situation)
                     run.kill(number)
