@@ -75,14 +75,19 @@ DEFAULT_TIMEOUT = 20.0
 # The numbers /proc/PID/syscall gives the system calls the tests look for,
 # by machine: each processor family numbers them its own way. AArch64 has
 # no poll or select of its own (glibc uses ppoll and pselect6); 32-bit ARM
-# built with a 64-bit time_t waits in the _time64 forms.
-_SYSTEM_CALL_NUMBERS = {
+# built with a 64-bit time_t waits in the _time64 forms, and its select is
+# the kernel's _newselect.
+SYSTEM_CALL_NUMBERS = {
     "x86_64": {"read": "0", "write": "1", "poll": "7", "select": "23", "pselect6": "270",
                "ppoll": "271"},
     "aarch64": {"read": "63", "write": "64", "pselect6": "72", "ppoll": "73"},
     "armv7l": {"read": "3", "write": "4", "select": "142", "poll": "168", "pselect6": "335",
                "ppoll": "336", "pselect6_time64": "413", "ppoll_time64": "414"},
-}.get(platform.machine(), {})
+}
+# This machine's: under an emulator too, since the process /proc/PID/syscall
+# describes is then the emulator's, which makes the emulated program's
+# reads, writes and waits as its own calls, by this machine's numbers.
+_SYSTEM_CALL_NUMBERS = SYSTEM_CALL_NUMBERS.get(platform.machine(), {})
 
 # The number of write(2), None on a machine the table above does not know.
 WRITE = _SYSTEM_CALL_NUMBERS.get("write")
