@@ -2,7 +2,9 @@
 watched through a terminal emulator, and the program with plain pipes.
 
 The binary is taken from $ANSCBBS (set by ctest), falling back to the build
-folder of a manual build; the example folder from $ANSCBBS_EXAMPLES.
+folder of a manual build; the example folder from $ANSCBBS_EXAMPLES. In a
+cross build ctest names the emulator that runs the target's programs in
+$ANSCBBS_EMULATOR, and every run of the program goes through it (COMMAND).
 """
 
 import os
@@ -14,6 +16,7 @@ import subprocess
 import termios
 import tempfile
 import time
+import unittest
 
 import pexpect
 import pyte
@@ -21,6 +24,15 @@ import pyte
 HERE = os.path.dirname(os.path.abspath(__file__))
 BINARY = os.path.abspath(
     os.environ.get("ANSCBBS") or os.path.join(HERE, "..", "..", "build-e2e", "anscbbs"))
+# The emulator of a cross build, as words (qemu's user-mode emulation, such
+# as "/usr/bin/qemu-arm"); empty when the program is this machine's own.
+EMULATOR = shlex.split(os.environ.get("ANSCBBS_EMULATOR", ""))
+# The command that runs the program, and the same as a shell's words.
+COMMAND = [*EMULATOR, BINARY]
+SHELL_COMMAND = shlex.join(COMMAND)
+# The file /proc/PID/exe names for the running program: the emulator's, under
+# one.
+EXECUTABLE = os.path.realpath(COMMAND[0])
 EXAMPLES = os.path.abspath(
     os.environ.get("ANSCBBS_EXAMPLES") or os.path.join(HERE, "..", "..", "examples"))
 
@@ -63,14 +75,19 @@ DEFAULT_TIMEOUT = 20.0
 # The numbers /proc/PID/syscall gives the system calls the tests look for,
 # by machine: each processor family numbers them its own way. AArch64 has
 # no poll or select of its own (glibc uses ppoll and pselect6); 32-bit ARM
-# built with a 64-bit time_t waits in the _time64 forms.
-_SYSTEM_CALL_NUMBERS = {
+# built with a 64-bit time_t waits in the _time64 forms, and its select is
+# the kernel's _newselect.
+SYSTEM_CALL_NUMBERS = {
     "x86_64": {"read": "0", "write": "1", "poll": "7", "select": "23", "pselect6": "270",
                "ppoll": "271"},
     "aarch64": {"read": "63", "write": "64", "pselect6": "72", "ppoll": "73"},
     "armv7l": {"read": "3", "write": "4", "select": "142", "poll": "168", "pselect6": "335",
                "ppoll": "336", "pselect6_time64": "413", "ppoll_time64": "414"},
-}.get(platform.machine(), {})
+}
+# This machine's: under an emulator too, since the process /proc/PID/syscall
+# describes is then the emulator's, which makes the emulated program's
+# reads, writes and waits as its own calls, by this machine's numbers.
+_SYSTEM_CALL_NUMBERS = SYSTEM_CALL_NUMBERS.get(platform.machine(), {})
 
 # The number of write(2), None on a machine the table above does not know.
 WRITE = _SYSTEM_CALL_NUMBERS.get("write")
@@ -81,6 +98,18 @@ _INPUT_WAITS = {number for name, number in _SYSTEM_CALL_NUMBERS.items() if name 
 
 _CSI = re.compile(rb"\x1b\[[0-9;?]*[ -/]*[@-~]")
 _STTY_LINE = re.compile(rb"(?m)^([0-9a-f]+(?::[0-9a-f]+){20,})\r?$")
+
+
+def skip_under_emulator(reason, test_case=None):
+    """Under an emulator, skips what only the emulator makes fail, saying
+    why: as a decorator, the test or class; given test_case, the case of it
+    running now (in its subTest). Nowhere else does it skip anything."""
+    why = f"under {os.path.basename(EMULATOR[0])}: {reason}" if EMULATOR else ""
+    if test_case is None:
+        return unittest.skipIf(EMULATOR, why)
+    if EMULATOR:
+        test_case.skipTest(why)
+    return None
 
 
 def crlf(*lines):
@@ -129,13 +158,24 @@ def placed_pieces(pieces, columns=COLUMNS):
     return rows
 
 
+def preload_variables(library):
+    """The variables that preload library into the program, added to the
+    environment of the command that runs it."""
+    if EMULATOR:
+        # The library is built for the target: qemu hands the variables of
+        # QEMU_SET_ENV to the emulated program alone, where an LD_PRELOAD of
+        # its own would reach qemu's dynamic loader too.
+        return {"QEMU_SET_ENV": f"LD_PRELOAD={library}"}
+    # A sanitized program wants its runtime first among the libraries.
+    asan = os.environ.get("ASAN_OPTIONS")
+    return {"LD_PRELOAD": library,
+            "ASAN_OPTIONS": (asan + ":" if asan else "") + "verify_asan_link_order=0"}
+
+
 def preloaded(library):
     """The environment of a program with library preloaded."""
     env = dict(os.environ)
-    env["LD_PRELOAD"] = library
-    # A sanitized program wants its runtime first among the libraries.
-    asan = env.get("ASAN_OPTIONS")
-    env["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "verify_asan_link_order=0"
+    env.update(preload_variables(library))
     return env
 
 
@@ -208,17 +248,17 @@ class TempFolder:
         return sorted(os.listdir(self.path))
 
 
-def binary_for_any_account(test_case):
-    """The path of a copy of the program that every account can run, for a
-    test that runs it as another one: the build folder may lie where only
-    its owner can go (a checkout under /root, mode 0700). Removed at
-    cleanup."""
+def command_for_any_account(test_case):
+    """The command that runs a copy of the program that every account can
+    run, for a test that runs it as another one: the build folder may lie
+    where only its owner can go (a checkout under /root, mode 0700). The
+    copy is removed at cleanup."""
     folder = TempFolder(test_case)
     os.chmod(folder.path, 0o755)
     copy = os.path.join(folder.path, os.path.basename(BINARY))
     shutil.copy(BINARY, copy)
     os.chmod(copy, 0o755)
-    return copy
+    return [*EMULATOR, copy]
 
 
 class _BceScreen(pyte.Screen):
@@ -265,7 +305,6 @@ class Terminal:
         for name in ("NO_COLOR", "COLUMNS", "LINES"):
             env.pop(name, None)
         env["TERM"] = "xterm"
-        env["ANSCBBS"] = BINARY
         if no_color is not None:
             env["NO_COLOR"] = no_color
         for name, value in overrides.items():
@@ -277,7 +316,8 @@ class Terminal:
         self.screen = _BceScreen(columns, rows)
         self._stream = pyte.ByteStream(self.screen)
         self._eof = False
-        self.child = pexpect.spawn(program or BINARY, list(args), cwd=cwd, env=env,
+        command = [program] if program else COMMAND
+        self.child = pexpect.spawn(command[0], [*command[1:], *args], cwd=cwd, env=env,
                                    dimensions=(rows, columns))
         # The tests wait for what they need to see; pexpect's own pauses
         # before each send and after closing only slow them down.
@@ -286,7 +326,8 @@ class Terminal:
 
     @classmethod
     def shell(cls, script, cwd=None, **kwargs):
-        """A bash script in the terminal; $ANSCBBS names the program."""
+        """A bash script in the terminal, which runs the program as
+        SHELL_COMMAND."""
         return cls(["--norc", "--noprofile", "-c", script], cwd=cwd,
                    program="/bin/bash", **kwargs)
 
@@ -507,5 +548,5 @@ def run_piped(args, cwd, stdin=b"", timeout=DEFAULT_TIMEOUT, env=None):
         kwargs["input"] = bytes(stdin)
     else:
         kwargs["stdin"] = stdin
-    return subprocess.run([BINARY, *args], cwd=cwd, stdout=subprocess.PIPE,
+    return subprocess.run([*COMMAND, *args], cwd=cwd, stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, timeout=timeout, env=full_env, **kwargs)

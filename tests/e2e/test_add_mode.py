@@ -250,7 +250,7 @@ class LineEditorTest(unittest.TestCase):
 class TerminalStateTest(unittest.TestCase):
 
     def run_wrapped(self, folder):
-        term = screen.shell(self, f'stty -g; "$ANSCBBS" add; echo "RC=$?"; stty -g; '
+        term = screen.shell(self, f'stty -g; {screen.SHELL_COMMAND} add; echo "RC=$?"; stty -g; '
                                   f'{screen.LEFTOVER_PROBE}', cwd=folder.path)
         term.wait_for(HELP[-1])
         term.settle()
@@ -490,8 +490,9 @@ class PipedAddTest(unittest.TestCase):
         folder = screen.TempFolder(self)
         folder.write("local.dat", crlf("B0101     Old") + b"\x1a")
         lines = [f"B0305     Caller {n:02d} " + "x" * (200 + n) for n in range(32)]
-        processes = [subprocess.Popen([screen.BINARY, "add"], cwd=folder.path, stdin=subprocess.PIPE,
-                                      stdout=subprocess.DEVNULL) for _ in lines]
+        processes = [subprocess.Popen([*screen.COMMAND, "add"], cwd=folder.path,
+                                      stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
+                     for _ in lines]
         for process, line in zip(processes, lines):
             process.stdin.write(line.encode() + b"\n")
         for process in processes:

@@ -88,8 +88,8 @@ class HangupTest(unittest.TestCase):
             with self.subTest(label):
                 folder = screen.TempFolder(self)
                 folder.write("local.dat", OLD_LOCAL)
-                term = screen.shell(self, f"trap '' HUP; exec \"$ANSCBBS\" add {redirection}",
-                                    cwd=folder.path)
+                term = screen.shell(self, f"trap '' HUP; exec {screen.SHELL_COMMAND} add "
+                                    f"{redirection}", cwd=folder.path)
                 if redirection:
                     deadline = time.monotonic() + screen.DEFAULT_TIMEOUT
                     while not os.path.exists(os.path.join(folder.path, "add.log")) or \
@@ -138,7 +138,7 @@ class PasteTest(unittest.TestCase):
                                program="/bin/bash")
         term.send("PS1='READY> '\r")
         term.wait_for("READY>")
-        term.send('"$ANSCBBS" add\r')
+        term.send(f'{screen.SHELL_COMMAND} add\r')
         term.wait_for(HELP[-1])
         term.settle()
         term.wait_for_key_wait()

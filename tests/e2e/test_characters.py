@@ -201,9 +201,9 @@ class PipedCharactersTest(unittest.TestCase):
         source.write("local.dat", line + b"\r\n")
         target = screen.TempFolder(self)
         target.write("local.dat", b"")
-        shown = subprocess.Popen([screen.BINARY, "--show", "local.dat"], cwd=source.path,
+        shown = subprocess.Popen([*screen.COMMAND, "--show", "local.dat"], cwd=source.path,
                                  stdout=subprocess.PIPE, env={**os.environ, **UTF8})
-        added = subprocess.run([screen.BINARY, "add"], cwd=target.path, stdin=shown.stdout,
+        added = subprocess.run([*screen.COMMAND, "add"], cwd=target.path, stdin=shown.stdout,
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                env={**os.environ, **UTF8}, timeout=screen.DEFAULT_TIMEOUT)
         shown.stdout.close()

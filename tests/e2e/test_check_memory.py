@@ -25,11 +25,13 @@ def limited_address_space():
 
 
 @unittest.skipIf(SANITIZED, "the sanitizers reserve more address space than the limit")
+@screen.skip_under_emulator("qemu's own buffer of translated code, 128 MB, does not fit in "
+                            "the limit on the address space, and qemu cannot start")
 class CheckMemory(unittest.TestCase):
     def test_a_file_of_bad_lines_is_checked_in_a_limited_address_space(self):
         folder = screen.TempFolder(self)
         folder.write("big.dat", b"x\r\n" * LINES)
-        program = subprocess.Popen([screen.BINARY, "--check", "big.dat"], cwd=folder.path,
+        program = subprocess.Popen([*screen.COMMAND, "--check", "big.dat"], cwd=folder.path,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                    preexec_fn=limited_address_space)
         written = hashlib.sha256()

@@ -28,7 +28,7 @@ CLOSINGS = [
 def run(folder, args, redirections, stdin=b""):
     """The program's exit status, run by a shell with the redirections."""
     script = 'exec "$0" "$@" ' + redirections
-    completed = subprocess.run(["/bin/sh", "-c", script, screen.BINARY, *args], cwd=folder.path,
+    completed = subprocess.run(["/bin/sh", "-c", script, *screen.COMMAND, *args], cwd=folder.path,
                                input=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                timeout=screen.DEFAULT_TIMEOUT)
     return completed.returncode

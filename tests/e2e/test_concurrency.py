@@ -49,7 +49,7 @@ class ManyNodes(unittest.TestCase):
         os.write(write_end, stdin)
         os.close(write_end)
         try:
-            return subprocess.Popen([screen.BINARY, *args], cwd=self.folder.path, stdin=read_end,
+            return subprocess.Popen([*screen.COMMAND, *args], cwd=self.folder.path, stdin=read_end,
                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         finally:
             os.close(read_end)

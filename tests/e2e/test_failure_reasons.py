@@ -74,14 +74,15 @@ class BulletinRunReasonTest(unittest.TestCase):
     def test_console_that_cannot_be_written(self):
         folder = screen.TempFolder(self)
         with open(os.devnull, "rb") as stdin, open("/dev/full", "wb") as stdout:
-            result = subprocess.run([screen.BINARY, DATE, "today.txt", "runbbs"], cwd=folder.path,
+            result = subprocess.run([*screen.COMMAND, DATE, "today.txt", "runbbs"], cwd=folder.path,
                                     stdin=stdin, stdout=stdout, stderr=subprocess.PIPE, timeout=5)
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stderr, b"anscbbs: standard output: No space left on device\n")
 
     def test_line_comes_after_the_key_wait_on_a_terminal(self):
         folder = screen.TempFolder(self)
-        term = screen.shell(self, '"$ANSCBBS" --date=2024-03-05 today.txt runbbs 2>err.txt; '
+        term = screen.shell(self, f'{screen.SHELL_COMMAND} --date=2024-03-05 today.txt runbbs '
+                            '2>err.txt; '
                             'echo "RC=$?"', cwd=folder.path)
         term.wait_for(PRESS_ANY_KEY)
         term.settle()
@@ -160,8 +161,8 @@ class HostileNameTest(unittest.TestCase):
 class AddModeReasonTest(unittest.TestCase):
 
     def add(self, folder, line, user=()):
-        binary = screen.binary_for_any_account(self) if user else screen.BINARY
-        return subprocess.run([*user, binary, "add"], cwd=folder.path, input=line,
+        command = screen.command_for_any_account(self) if user else screen.COMMAND
+        return subprocess.run([*user, *command, "add"], cwd=folder.path, input=line,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=5)
 
     def test_created_local_file_is_told_once(self):

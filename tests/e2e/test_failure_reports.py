@@ -35,7 +35,7 @@ def wrapped(args):
     with the arguments, records its exit status and the settings again, and
     then reports what the program left unread in the terminal's input."""
     quoted = " ".join("'" + a.replace("'", "'\\''") + "'" for a in args)
-    return (f'stty -g; "$ANSCBBS" {quoted}; echo "RC=$?"; stty -g; '
+    return (f'stty -g; {screen.SHELL_COMMAND} {quoted}; echo "RC=$?"; stty -g; '
             f'{screen.LEFTOVER_PROBE}')
 
 
@@ -152,8 +152,9 @@ class GeneralFailureReportTerminalTest(unittest.TestCase):
         self.assertEqual(os.listdir(os.path.join(folders[-1][0].path, "outdir")), [])
 
     def test_no_prompt_unless_input_and_output_are_both_the_terminal(self):
-        cases = [("output piped", '"$ANSCBBS" --date=2024-03-05 nodir/x.txt r | cat; echo "RC=${PIPESTATUS[0]}"'),
-                 ("input from a file", '"$ANSCBBS" --date=2024-03-05 nodir/x.txt r </dev/null; echo "RC=$?"')]
+        run = f"{screen.SHELL_COMMAND} --date=2024-03-05 nodir/x.txt r"
+        cases = [("output piped", f'{run} | cat; echo "RC=${{PIPESTATUS[0]}}"'),
+                 ("input from a file", f'{run} </dev/null; echo "RC=$?"')]
         for name, script in cases:
             with self.subTest(name):
                 folder = screen.TempFolder(self)
@@ -331,7 +332,7 @@ class DataFileReportPipedTest(unittest.TestCase):
                 folder = screen.TempFolder(self)
                 folder.write("input.txt", b"qREST")
                 term = screen.shell(
-                    self, f'{{ "$ANSCBBS" {DATE} today.txt runbbs {redirection}; '
+                    self, f'{{ {screen.SHELL_COMMAND} {DATE} today.txt runbbs {redirection}; '
                           f'echo "RC <$?>"; echo "LEFT <$(cat)>"; }} < input.txt',
                     cwd=folder.path)
                 self.assertEqual(term.wait_exit(), 0)
@@ -349,7 +350,7 @@ class DataFileReportPipedTest(unittest.TestCase):
         # The keyboard is the terminal, but the prompt goes to the log, where
         # no one sees it: no key is pressed, and the run ends all the same.
         folder = screen.TempFolder(self)
-        term = screen.shell(self, f'"$ANSCBBS" {DATE} today.txt runbbs > log.txt; '
+        term = screen.shell(self, f'{screen.SHELL_COMMAND} {DATE} today.txt runbbs > log.txt; '
                                   f'echo "RC <$?>"', cwd=folder.path)
         term.wait_for("RC <1>")
         self.assertEqual(term.wait_exit(), 0)

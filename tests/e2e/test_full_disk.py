@@ -58,7 +58,7 @@ class FullDisk(unittest.TestCase):
         return disk
 
     def add(self, disk, env):
-        return subprocess.run([screen.BINARY, "ADD"], cwd=disk, input=LINE + b"\n",
+        return subprocess.run([*screen.COMMAND, "ADD"], cwd=disk, input=LINE + b"\n",
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               timeout=screen.DEFAULT_TIMEOUT, env=env)
 

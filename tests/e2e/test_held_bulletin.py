@@ -52,7 +52,7 @@ class HeldRun:
         env = preloaded(HOLD_AT_OPEN)
         env.update({"ANSCBBS_HOLD_AT_OPEN": name, "ANSCBBS_HOLD_TELL": str(tell_write),
                     "ANSCBBS_HOLD_WAIT": str(wait_read)})
-        self.program = subprocess.Popen([screen.BINARY, *args], cwd=folder, env=env,
+        self.program = subprocess.Popen([*screen.COMMAND, *args], cwd=folder, env=env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, pass_fds=(tell_write, wait_read))
         os.close(tell_write)
@@ -80,7 +80,7 @@ class HeldRun:
 
 
 def run(folder, args, env=None, preexec_fn=None):
-    return subprocess.run([screen.BINARY, *args], cwd=folder, stdin=subprocess.DEVNULL,
+    return subprocess.run([*screen.COMMAND, *args], cwd=folder, stdin=subprocess.DEVNULL,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
                           preexec_fn=preexec_fn, timeout=HANG_GUARD)
 
@@ -153,7 +153,7 @@ class RecordLocks(Bulletin):
         expected = self.folder.read("single.txt")
         spoilt = []
         for number in range(ROUNDS):
-            runs = [subprocess.Popen([screen.BINARY, DATE, "single.txt", "runbbs"],
+            runs = [subprocess.Popen([*screen.COMMAND, DATE, "single.txt", "runbbs"],
                                      cwd=self.folder.path, env=env, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
                     for _ in range(2)]
@@ -173,7 +173,7 @@ class OneOpen(Bulletin):
             log = os.path.join(logs, "trace")
             traced = subprocess.run(["strace", "-f", "-qq", "-o", log, "-e",
                                      "trace=open,openat,openat2,creat,truncate,rename,close",
-                                     screen.BINARY, DATE, "OUT.TXT", "runbbs"],
+                                     *screen.COMMAND, DATE, "OUT.TXT", "runbbs"],
                                     cwd=self.folder.path, stdin=subprocess.DEVNULL,
                                     capture_output=True, timeout=HANG_GUARD)
             if traced.returncode != 0 and b"ptrace" in traced.stderr:

@@ -174,7 +174,7 @@ class BulletinPathNamingAnOccasionFile(HostileFolder):
             if not shutil.which("setpriv"):
                 self.skipTest("as root, needs setpriv to run as an unprivileged user")
             user = NOBODY
-            binary = screen.binary_for_any_account(self)
+            command = screen.command_for_any_account(self)
         os.chmod(self.folder.path, 0o711)
         folder = os.path.join(self.folder.path, "bbs")
         os.mkdir(folder)
@@ -193,7 +193,7 @@ class BulletinPathNamingAnOccasionFile(HostileFolder):
                 result = (screen.run_piped([DECEMBER, path, "runbbs"], self.folder.path)
                           if user is None else subprocess.run(
                               ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups",
-                               binary, DECEMBER, path, "runbbs"], cwd=self.folder.path,
+                               *command, DECEMBER, path, "runbbs"], cwd=self.folder.path,
                               capture_output=True, stdin=subprocess.DEVNULL,
                               timeout=screen.DEFAULT_TIMEOUT))
                 # LOCAL.DAT is not found as given, and the folder cannot be
@@ -550,10 +550,10 @@ class SetUserIdRoot(unittest.TestCase):
                 for name, mode in [("Dec.dat", 0o644), ("local.dat", 0o664), ("secret", 0o640),
                                    ("root.txt", 0o660)]:
                     os.chmod(os.path.join(folder.path, name), mode)
-                binary = screen.binary_for_any_account(self)
+                command = screen.command_for_any_account(self)
 
                 def run(*args, stdin=b""):
-                    return subprocess.run(["setpriv", *ids, "--clear-groups", binary, *args],
+                    return subprocess.run(["setpriv", *ids, "--clear-groups", *command, *args],
                                           cwd=folder.path, input=stdin, capture_output=True,
                                           timeout=20)
 
@@ -618,8 +618,8 @@ class SysopsOwnLinks(unittest.TestCase):
         return folder
 
     def run_as(self, user, args, cwd, stdin=b""):
-        binary = screen.binary_for_any_account(self) if user else screen.BINARY
-        return subprocess.run([*user, binary, *args], cwd=cwd, input=stdin,
+        command = screen.command_for_any_account(self) if user else screen.COMMAND
+        return subprocess.run([*user, *command, *args], cwd=cwd, input=stdin,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20)
 
     def test_are_followed_for_every_file_and_folder(self):
@@ -658,7 +658,7 @@ class StandardStreams(unittest.TestCase):
         for args in (["--help"], ["--version"], ["--show", "b.txt"]):
             with self.subTest(" ".join(args)):
                 with open("/dev/full", "wb") as full:
-                    result = subprocess.run([screen.BINARY, *args], cwd=folder.path,
+                    result = subprocess.run([*screen.COMMAND, *args], cwd=folder.path,
                                             stdout=full, stderr=subprocess.PIPE, timeout=10)
                 self.assertEqual(result.returncode, 1)
                 self.assertEqual(result.stderr, b"anscbbs: write error: No space left on device\n")
@@ -669,7 +669,7 @@ class StandardStreams(unittest.TestCase):
             with self.subTest(" ".join(args)):
                 read_end, write_end = os.pipe()
                 os.close(read_end)
-                result = subprocess.run([screen.BINARY, *args], cwd=folder.path,
+                result = subprocess.run([*screen.COMMAND, *args], cwd=folder.path,
                                         stdout=write_end, stderr=subprocess.PIPE, timeout=10)
                 os.close(write_end)
                 self.assertEqual(result.returncode, 1)
@@ -689,7 +689,7 @@ class StandardStreams(unittest.TestCase):
             f.truncate(64 << 20)  # holes read as 00h bytes, shown as they are
 
         def peak_kb(name):
-            process = subprocess.Popen([screen.BINARY, "--show", name], cwd=folder.path,
+            process = subprocess.Popen([*screen.COMMAND, "--show", name], cwd=folder.path,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             _, status, usage = os.wait4(process.pid, 0)
             self.assertEqual(os.waitstatus_to_exitcode(status), 0)

@@ -1,7 +1,8 @@
 """The program at the system's limits: no free file handle, a file-size limit,
 an occasion file of gigabytes without a line end, occasion files that are no
 regular files, and devices as the bulletin path. Every one ends in its report
-with exit status 1, never in a crash, a hang or a death by SIGXFSZ.
+with exit status 1, never in a crash, a hang or a death by SIGXFSZ. And a
+month file past 4 GiB is read to its end.
 
 ANSCBBS_LIMITS_GIGABYTES (default 0.25) sets the size of the huge occasion
 file; the long campaign runs with several gigabytes."""
@@ -37,6 +38,8 @@ HANDLES_OF_ITS_OWN = "valgrind and the sanitizers need free file handles of thei
 # Seconds after which a run has hung: it never waits for anything here, but
 # reading the huge file takes its time.
 HANG_GUARD = 60 + 30 * HUGE_GIGABYTES
+# The marks a 32-bit file offset or count of bytes fails or wraps at.
+MARKS = (1 << 31, 1 << 32)
 
 
 def general_report(text):
@@ -50,7 +53,7 @@ def data_file_report(name):
     return f"Data file: {name} missing.\n\nPress any key...\n".encode()
 
 
-def run(folder, args, rlimits=(), stdin=subprocess.DEVNULL, input=None):
+def run(folder, args, rlimits=(), stdin=subprocess.DEVNULL, input=None, timeout=HANG_GUARD):
     """The program with pipes, under the given resource limits; SIGXFSZ and
     SIGPIPE have their default actions in it, as from any shell."""
 
@@ -62,9 +65,9 @@ def run(folder, args, rlimits=(), stdin=subprocess.DEVNULL, input=None):
     env.pop("NO_COLOR", None)
     if input is not None:
         stdin = None  # a pipe that run() fills
-    return subprocess.run([screen.BINARY, *args], cwd=folder, stdin=stdin, input=input,
+    return subprocess.run([*screen.COMMAND, *args], cwd=folder, stdin=stdin, input=input,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=limit,
-                          restore_signals=True, timeout=HANG_GUARD, env=env)
+                          restore_signals=True, timeout=timeout, env=env)
 
 
 class LimitedRun(unittest.TestCase):
@@ -87,7 +90,7 @@ class FileHandles(LimitedRun):
     def test_no_free_handle_for_the_local_file_is_too_many_files(self):
         # The limit must come after the program has loaded its libraries: it
         # is set while ADD mode waits for the line.
-        program = subprocess.Popen([screen.BINARY, "add"], cwd=self.folder.path,
+        program = subprocess.Popen([*screen.COMMAND, "add"], cwd=self.folder.path,
                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE)
         self.addCleanup(program.kill)
@@ -111,7 +114,8 @@ class FileHandles(LimitedRun):
         # stopped (XOFF) until the limit is set: the program then sits in its
         # first write, clearing the screen, with its libraries loaded.
         term = screen.shell(self, f'stty ixon; echo READY; read -r _; '
-                            f'exec "$ANSCBBS" {DATE} out.txt runbbs', cwd=self.folder.path)
+                            f'exec {screen.SHELL_COMMAND} {DATE} out.txt runbbs',
+                            cwd=self.folder.path)
         term.wait_for("READY")
         term.send("\x13")
         term.send("\n")
@@ -136,7 +140,7 @@ class FileHandles(LimitedRun):
     @staticmethod
     def in_write_to_terminal(pid):
         try:
-            if os.readlink(f"/proc/{pid}/exe") != screen.BINARY:
+            if os.readlink(f"/proc/{pid}/exe") != screen.EXECUTABLE:
                 return False
         except OSError:
             return False
@@ -193,7 +197,7 @@ class HugeOccasionFile(LimitedRun):
     def run_to_the_report(self, args):
         """The program to the end of its data-file report, which waits for no
         key with its output not a terminal: its output and its peak memory."""
-        program = subprocess.Popen([screen.BINARY, *args], cwd=self.folder.path,
+        program = subprocess.Popen([*screen.COMMAND, *args], cwd=self.folder.path,
                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                    stderr=subprocess.DEVNULL)
         self.addCleanup(lambda: program.returncode is None and program.kill())
@@ -251,6 +255,34 @@ class HugeOccasionFile(LimitedRun):
         full = crlf(*screen.bulletin_header("Tuesday Mar 05, 2024"),
                     "@X0B Born @X0C1985:@X0B Ann", "@X0B           Club night")
         self.assertEqual(self.folder.read("out.txt"), full)
+
+
+class MonthFilePastFourGibibytes(LimitedRun):
+    @unittest.skipIf(UNDER_VALGRIND, "valgrind reads a few megabytes a second, 4 GiB in hours")
+    def test_occasions_across_and_past_the_marks_are_found(self):
+        # A sparse file: its holes read as 00h, which is dropped, between
+        # occasion lines before the marks of 2 GiB and 4 GiB, across each
+        # and past each. A 32-bit program (armhf) reads it with 64-bit file
+        # offsets or not at all.
+        lines = [(0, "B03051985 Ann")]
+        for mark, name in zip(MARKS, ("2 GiB", "4 GiB")):
+            lines += [(mark - 8, f"S0305     Across {name}"),
+                      (mark + 4096, f"S0305     Past {name}")]
+        lines.append((MARKS[-1] + (1 << 20), "B03052000 Last, past 4 GiB"))
+        with open(self.path("Mar.dat"), "wb") as f:
+            for offset, line in lines:
+                f.seek(offset)
+                f.write(crlf(line))
+        self.assertGreater(os.path.getsize(self.path("Mar.dat")), MARKS[-1])
+        result = run(self.folder.path, [DATE, "out.txt", "runbbs"],
+                     timeout=60 + 30 * os.path.getsize(self.path("Mar.dat")) / (1 << 30))
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""))
+        bulletin = self.folder.read("out.txt")
+        # The same lines, one after another, give the same bulletin.
+        self.folder.write("Mar.dat", crlf(*(line for _, line in lines)))
+        self.assertEqual(bulletin, self.complete_bulletin())
+        for _, line in lines[1:]:
+            self.assertIn(line.split(maxsplit=1)[1].encode(), bulletin)
 
 
 class NotARegularFile(LimitedRun):

@@ -26,7 +26,7 @@ def start_add(folder, line):
     os.write(write_end, line + b"\n")
     os.close(write_end)
     try:
-        return subprocess.Popen([screen.BINARY, "add"], cwd=folder.path, stdin=read_end,
+        return subprocess.Popen([*screen.COMMAND, "add"], cwd=folder.path, stdin=read_end,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                 env=screen.preloaded(FLOCK_WITHOUT_LOCKS))
     finally:

@@ -9,6 +9,7 @@ The program runs under a small job-control shell (LAUNCHER) that, unlike an
 interactive bash, never restores the terminal's settings itself: whatever the
 settings are after the program, the program left them so."""
 
+import json
 import os
 import re
 import signal
@@ -27,7 +28,7 @@ OLD_LOCAL = crlf("S0101     New Year's Day at the club")
 # shell does: own process group, the terminal handed to it; a stop hands the
 # terminal back, prints the settings, and "fg" on standard input continues it.
 LAUNCHER = r"""
-import os, resource, signal, subprocess, sys
+import json, os, resource, signal, subprocess, sys
 def settings(tag):
     out = subprocess.run(["stty", "-g"], stdout=subprocess.PIPE).stdout.decode().strip()
     print(tag + " <" + out + ">", flush=True)
@@ -50,12 +51,8 @@ if pid == 0:
     for s in (signal.SIGTTOU, signal.SIGPIPE, signal.SIGXFSZ, signal.SIGINT, signal.SIGQUIT):
         signal.signal(s, signal.SIG_DFL)
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # no core files from the fault signals
-    preload = os.environ.pop("PRELOAD_INTO_PROGRAM", None)
-    if preload:
-        os.environ["LD_PRELOAD"] = preload
-        # A sanitized program wants its runtime first among the libraries.
-        asan = os.environ.get("ASAN_OPTIONS")
-        os.environ["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "verify_asan_link_order=0"
+    # The variables of the program alone (a library preloaded into it), as JSON.
+    os.environ.update(json.loads(os.environ.pop("PROGRAM_VARIABLES", "{}")))
     os.execv(sys.argv[1], sys.argv[1:])
 os.close(go_read)
 print("PID <%d>" % pid, flush=True)
@@ -142,9 +139,9 @@ class Run:
             args = ["add"]
         env = {}
         if raise_on_raw_mode is not None:
-            env = {"PRELOAD_INTO_PROGRAM": RAISE_ON_RAW_MODE,
+            env = {"PROGRAM_VARIABLES": json.dumps(screen.preload_variables(RAISE_ON_RAW_MODE)),
                    "ANSCBBS_RAISE_ON_RAW_MODE": str(int(raise_on_raw_mode))}
-        self.term = screen.terminal(test, ["-c", LAUNCHER, screen.BINARY, *args],
+        self.term = screen.terminal(test, ["-c", LAUNCHER, *screen.COMMAND, *args],
                                     cwd=self.folder.path, program="/usr/bin/python3", env=env)
         self.term.wait_for_raw(b"PID <")
         self.pid = int(marker(bytes(self.term.raw), "PID"))
@@ -211,6 +208,11 @@ class KillingSignals(unittest.TestCase):
         for situation in WAITS:
             for name in ENDING_SIGNALS:
                 with self.subTest(situation=situation, signal=name):
+                    if name == "SIGRTMIN":
+                        screen.skip_under_emulator(
+                            "qemu 7.2 hands this system's SIGRTMIN to the program as signal 32, "
+                            "one the C library keeps for itself and the program leaves alone; "
+                            "the program's SIGRTMIN is this system's SIGRTMIN+2", self)
                     number = getattr(signal, name)
                     run = Run(self, situation)
                     run.kill(number)
@@ -272,8 +274,8 @@ class StopAndContinue(unittest.TestCase):
                 folder = screen.TempFolder(self)
                 folder.write("local.dat", OLD_LOCAL)
                 args = f"{DATE} out.txt runbbs" if situation == "report" else "add"
-                term = screen.shell(self, f'stty -g; echo "PID <$$>"; exec "$ANSCBBS" {args}',
-                                    cwd=folder.path)
+                term = screen.shell(self, f'stty -g; echo "PID <$$>"; '
+                                    f'exec {screen.SHELL_COMMAND} {args}', cwd=folder.path)
                 term.wait_for_raw(b"PID <")
                 pid = int(marker(bytes(term.raw), "PID"))
                 term.wait_for("Press any key..." if situation == "report" else "LMMDDYYYYZ")

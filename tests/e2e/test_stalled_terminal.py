@@ -47,7 +47,7 @@ class StalledTerminal(unittest.TestCase):
                   + "'")
         # A test run in the background has SIGINT ignored, which the program
         # would keep ignoring.
-        shell = pexpect.spawn("/bin/sh", ["-c", script, screen.BINARY, *args],
+        shell = pexpect.spawn("/bin/sh", ["-c", script, *screen.COMMAND, *args],
                               cwd=self.folder.path, env=env,
                               dimensions=(screen.ROWS, screen.COLUMNS),
                               preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))

@@ -24,7 +24,7 @@ def run_into(kind, args, cwd, stdin):
     env.pop("NO_COLOR", None)
     env["TERM"] = "xterm"
     try:
-        return subprocess.run([screen.BINARY, *args], cwd=cwd, input=stdin, stdout=output,
+        return subprocess.run([*screen.COMMAND, *args], cwd=cwd, input=stdin, stdout=output,
                               stderr=subprocess.PIPE, timeout=screen.DEFAULT_TIMEOUT, env=env)
     finally:
         os.close(output)

@@ -26,8 +26,8 @@ INPUTS = [
 
 
 def run(test, folder, args, prefix, redirection):
-    term = screen.shell(test, f'{prefix}"$ANSCBBS" {args} {redirection}; echo "RC <$?>"',
-                        cwd=folder.path)
+    term = screen.shell(test, f'{prefix}{screen.SHELL_COMMAND} {args} {redirection}; '
+                        'echo "RC <$?>"', cwd=folder.path)
     return term
 
 

@@ -88,16 +88,22 @@ def copy_of_the_sources(folder):
     return top
 
 
-def build_package():
+def build_package(toolchain=None):
     """(work folder, path of the .deb): the caller removes the folder, which
     holds a copy of the sources (source/), the build folder (build/) and the
-    package."""
+    package. toolchain: the toolchain file of a cross build; one of the
+    sources is taken from their copy."""
     work = tempfile.mkdtemp(prefix="anscbbs-package-")
     build = os.path.join(work, "build")
     try:
         source = copy_of_the_sources(work)
         configure = ["cmake", "-S", source, "-B", build, "-DCMAKE_BUILD_TYPE=Release",
                      "-DANSCBBS_TESTS=OFF"]
+        if toolchain:
+            inside = os.path.relpath(os.path.abspath(toolchain), SOURCE)
+            if not inside.startswith(os.pardir + os.sep):
+                toolchain = os.path.join(source, inside)
+            configure.append(f"-DCMAKE_TOOLCHAIN_FILE={toolchain}")
         if COMPILER:
             configure.append(f"-DCMAKE_CXX_COMPILER={COMPILER}")
         run(configure)
