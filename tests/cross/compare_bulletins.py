@@ -156,7 +156,9 @@ def compare(native, cross, folders, scratch, case):
         if found != expected:
             parts = ["exit status", "standard output", "standard error", "bulletin"]
             differing = [part for part, a, b in zip(parts, expected, found) if a != b]
-            return f"{label}: {name} differs in its {', '.join(differing)}", notices
+            # What the differing run printed, for a difference seen once in a loaded run.
+            return (f"{label}: {name} differs in its {', '.join(differing)} "
+                    f"(status {found[0]}, output {found[1][:200]!r}, errors {found[2][:400]!r})"), notices
     return None, notices
 
 
