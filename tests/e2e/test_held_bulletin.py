@@ -165,6 +165,7 @@ class RecordLocks(Bulletin):
         self.assertEqual(spoilt, [], f"{len(spoilt)} of {ROUNDS} rounds left a spoilt bulletin")
 
 
+@screen.skip_on_windows("strace sees wine's system calls, not the program's opens")
 class OneOpen(Bulletin):
     @unittest.skipUnless(shutil.which("strace"), "needs strace")
     def test_the_bulletin_is_opened_once_and_closed_once(self):
