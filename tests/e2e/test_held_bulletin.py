@@ -98,6 +98,7 @@ class Bulletin(unittest.TestCase):
         return os.path.join(self.folder.path, name)
 
 
+@screen.skip_on_windows("a library preloaded into the program (LD_PRELOAD) is POSIX's")
 @unittest.skipUnless(HOLD_AT_OPEN, "needs the hold library (ctest sets its path)")
 class ReplacedBulletin(Bulletin):
     """Between the passes (held as the local file is opened) another program
@@ -140,6 +141,7 @@ class ReplacedBulletin(Bulletin):
         self.assertEqual(self.folder.read("out.txt"), self.complete)
 
 
+@screen.skip_on_windows("a library preloaded into the program (LD_PRELOAD) is POSIX's")
 @unittest.skipUnless(RECORD_LOCKS, "needs the record-lock library (ctest sets its path)")
 class RecordLocks(Bulletin):
     def test_runs_into_one_bulletin_under_record_locks_write_it_whole_in_turn(self):
