@@ -72,10 +72,11 @@ class FullDisk(unittest.TestCase):
         local = local_dat(PAGE - 6)
         for label, env in self.modes():
             with self.subTest(label):
-                # Wine's FileAllocationInfo takes no room on Linux's file
-                # system, so the refused line is written and taken back.
-                screen.skip_on_windows("wine reserves no disk space for a line, which a real "
-                                       "Windows does", self)
+                # Wine does not implement FileAllocationInfo (it fails with
+                # ERROR_CALL_NOT_IMPLEMENTED), so the room for the line is not
+                # taken first: the line is written and taken back.
+                screen.skip_on_windows("wine takes no disk space before a write (no "
+                                       "FileAllocationInfo), which a real Windows does", self)
                 disk = self.full_disk(local)
                 result = self.add(disk, env)
                 self.assertEqual(result.returncode, 1, result)
