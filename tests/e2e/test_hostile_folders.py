@@ -37,7 +37,11 @@ def general_report_line(text):
 
 
 def held_line(name, holder):
-    """The line on standard error of a run that another program's write lock stopped."""
+    """The line on standard error of a run that another program's write lock
+    stopped. Windows does not tell a lock's holder: there the line names
+    another program."""
+    if screen.WINDOWS:
+        return f"anscbbs: {name}: held locked by another program for too long\n".encode()
     return f"anscbbs: {name}: held locked by process {holder} for too long\n".encode()
 
 
@@ -226,7 +230,6 @@ class BulletinPathNamingAnOccasionFile(HostileFolder):
         self.assertEqual(self.folder.read("local.dat"), LOCAL)
 
 
-@screen.skip_on_windows("the lock is a POSIX lock that this test takes, whose process the Windows program cannot name")
 class LockedByAnotherRun(HostileFolder):
     def test_a_bulletin_held_by_another_run_is_given_up_after_ten_seconds(self):
         self.folder.write("today.txt", b"the other run's bulletin\r\n")
