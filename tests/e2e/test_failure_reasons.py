@@ -146,7 +146,8 @@ class HostileNameTest(unittest.TestCase):
         self.assertTrue(result.stderr.startswith(b"anscbbs: 'bbs\\x1B[2J\\x0Ax/today.txt': "),
                         result.stderr)
 
-    @screen.skip_on_windows("a file named with control characters, which a Windows name cannot hold")
+    @screen.skip_on_windows("a file named with control characters, which a Windows name "
+                            "cannot hold")
     def test_check_quotes_the_files_it_names(self):
         folder = screen.TempFolder(self)
         name = "x\x1b[2J\n.dat"

@@ -82,7 +82,8 @@ class FullDisk(unittest.TestCase):
                 self.assertEqual(result.returncode, 1, result)
                 self.assertRegex(result.stdout, DISK_FULL)
                 self.assertNotIn(CONFIRMATION, result.stdout)
-                self.assertEqual(result.stderr, f"anscbbs: local.dat: {screen.reason('ENOSPC')}\n".encode())
+                self.assertEqual(result.stderr,
+                                 f"anscbbs: local.dat: {screen.reason('ENOSPC')}\n".encode())
                 self.assertEqual(screen.read_file(disk, "local.dat"), local)
                 self.assertEqual(os.stat(os.path.join(disk, "local.dat")).st_mtime_ns,
                                  OLD_TIME[1], "a byte of the line was written and taken back")

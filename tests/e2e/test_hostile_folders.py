@@ -673,7 +673,8 @@ class StandardStreams(unittest.TestCase):
                     result = subprocess.run([*screen.COMMAND, *args], cwd=folder.path,
                                             stdout=full, stderr=subprocess.PIPE, timeout=10)
                 self.assertEqual(result.returncode, 1)
-                self.assertEqual(result.stderr, f"anscbbs: write error: {screen.reason('ENOSPC')}\n".encode())
+                self.assertEqual(result.stderr,
+                                 f"anscbbs: write error: {screen.reason('ENOSPC')}\n".encode())
 
     def test_a_closed_pipe_is_an_error(self):
         folder = screen.TempFolder(self)
@@ -685,7 +686,8 @@ class StandardStreams(unittest.TestCase):
                                         stdout=write_end, stderr=subprocess.PIPE, timeout=10)
                 os.close(write_end)
                 self.assertEqual(result.returncode, 1)
-                self.assertEqual(result.stderr, f"anscbbs: write error: {screen.reason('EPIPE')}\n".encode())
+                self.assertEqual(result.stderr,
+                                 f"anscbbs: write error: {screen.reason('EPIPE')}\n".encode())
 
     def test_a_shown_file_name_is_quoted_on_one_line(self):
         folder = screen.TempFolder(self)

@@ -85,7 +85,8 @@ class LimitedRun(unittest.TestCase):
         return self.folder.read("full.txt")
 
 
-@screen.skip_on_windows("a limit on descriptors (RLIMIT_NOFILE) is POSIX's: wine's handles are not the program's descriptors")
+@screen.skip_on_windows("a limit on descriptors (RLIMIT_NOFILE) is POSIX's: wine's handles "
+                        "are not the program's descriptors")
 class FileHandles(LimitedRun):
     @unittest.skipIf(UNDER_VALGRIND or SANITIZED, HANDLES_OF_ITS_OWN)
     def test_no_free_handle_for_the_local_file_is_too_many_files(self):
