@@ -187,7 +187,8 @@ class AddModeReasonTest(unittest.TestCase):
 
     @unittest.skipUnless(os.geteuid() == 0 and shutil.which("setpriv"),
                          "needs root and setpriv to run as an unprivileged user")
-    @screen.skip_on_windows("runs the program as another account, whose wine folder is not its own")
+    @screen.skip_on_windows("runs the program as another account, whose wine folder is not "
+                            "its own")
     def test_permission_denied(self):
         cases = [
             ("read-only local.dat", True,

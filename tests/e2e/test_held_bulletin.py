@@ -219,6 +219,7 @@ class TooFewHandles(Bulletin):
         self.assertEqual(
             run(self.folder.path, [DATE, "out.txt", "runbbs"]).returncode, 0)
 
+    @screen.skip_on_windows("a library preloaded into the program (LD_PRELOAD) is POSIX's")
     @unittest.skipUnless(HOLD_AT_OPEN, "needs the hold library (ctest sets its path)")
     def test_no_handle_free_at_any_open_of_the_bulletin_leaves_it_as_it_was(self):
         # At each open of the bulletin in turn the run is held and its limit

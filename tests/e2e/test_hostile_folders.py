@@ -243,6 +243,7 @@ class LockedByAnotherRun(HostileFolder):
         self.assertEqual(self.folder.read("today.txt"), b"the other run's bulletin\r\n")
         self.assertEqual(result.stderr, held_line("today.txt", os.getpid()))
 
+    @screen.skip_on_windows("a library preloaded into the program (LD_PRELOAD) is POSIX's")
     @unittest.skipUnless(HOLD_AT_OPEN, "needs the preloaded library that holds a run at an open")
     def test_a_run_stopped_by_another_run_says_another_program_holds_the_lock(self):
         # The first run holds the bulletin as it opens the month file; its
