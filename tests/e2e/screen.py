@@ -5,14 +5,18 @@ The binary is taken from $ANSCBBS (set by ctest), falling back to the build
 folder of a manual build; the example folder from $ANSCBBS_EXAMPLES. In a
 cross build ctest names the emulator that runs the target's programs in
 $ANSCBBS_EMULATOR, and every run of the program goes through it (COMMAND).
+The Windows edition (anscbbs.exe, built with mingw-w64) runs under wine
+that way; the tests then know they run a Windows program (WINDOWS).
 """
 
+import errno
 import os
 import platform
 import re
 import shlex
 import shutil
 import subprocess
+import sys
 import termios
 import tempfile
 import time
@@ -20,6 +24,9 @@ import unittest
 
 import pexpect
 import pyte
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import wine_prefix  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BINARY = os.path.abspath(
@@ -35,6 +42,10 @@ SHELL_COMMAND = shlex.join(COMMAND)
 EXECUTABLE = os.path.realpath(COMMAND[0])
 EXAMPLES = os.path.abspath(
     os.environ.get("ANSCBBS_EXAMPLES") or os.path.join(HERE, "..", "..", "examples"))
+# Whether the program is the Windows edition, run under wine.
+WINDOWS = BINARY.lower().endswith(".exe")
+# The banner's notice of the edition.
+EDITION = "Windows edition" if WINDOWS else "Linux edition"
 
 ROWS = 25
 COLUMNS = 80
@@ -112,6 +123,62 @@ def skip_under_emulator(reason, test_case=None):
     return None
 
 
+# Why a test of the characters a pipe carries under a UTF-8 locale does not
+# apply to the Windows edition.
+LOCALE_CHARACTERS = ("the characters of a pipe follow the locale on Linux; on Windows the "
+                     "console decides, and a pipe carries CP437's bytes")
+
+
+def skip_on_windows(reason, test_case=None):
+    """For the Windows edition, skips what needs what only POSIX has (a
+    pseudo-terminal, signals, another account, preloaded libraries, /proc,
+    FIFOs, POSIX locks, chmod's refusals, Linux's own files), saying why: as
+    a decorator, the test or class; given test_case, the case of it running
+    now (in its subTest). Nowhere else does it skip anything."""
+    why = f"on Windows: {reason}" if WINDOWS else ""
+    if test_case is None:
+        return unittest.skipIf(WINDOWS, why)
+    if WINDOWS:
+        test_case.skipTest(why)
+    return None
+
+
+# The reason texts the system gives for an error (the words after
+# "anscbbs: NAME: " in a failure's report), keyed by the error's POSIX name.
+# On Linux they are strerror's; for the Windows edition they are the texts
+# of the Windows error wine reports for it, in wine's own words (its
+# FormatMessage), which a real Windows words its own way.
+_WINE_REASONS = {
+    "ENOENT": "File not found",
+    # A path whose folder is missing, which Linux finds as missing as a
+    # file; Windows tells it apart (ERROR_PATH_NOT_FOUND).
+    "ENOENT:folder": "Path not found",
+    # A name with a control character, which Linux finds missing and
+    # Windows refuses (ERROR_INVALID_NAME).
+    "ENOENT:control character": "Invalid name",
+    # A file where a folder is named (ERROR_DIRECTORY).
+    "ENOTDIR": "Directory name invalid",
+    "EACCES": "Access denied",
+    "ENOSPC": "Disk full",
+    "EISDIR": "Access denied",
+    "EPIPE": "Pipe not connected",
+}
+
+
+def reason(error):
+    """The system's reason text for the error named (e.g. "ENOENT", or
+    "ENOENT:folder" where Windows tells a case apart)."""
+    if WINDOWS:
+        return _WINE_REASONS[error]
+    return os.strerror(getattr(errno, error.split(":")[0]))
+
+
+def program_path(path):
+    """A path as the program names it: a Linux path as is, and for the
+    Windows edition under wine as a Windows path on drive Z:."""
+    return wine_prefix.windows_path(path) if WINDOWS else path
+
+
 def crlf(*lines):
     """Lines joined into file bytes, each ended by CR LF."""
     return b"".join((line.encode("latin-1") if isinstance(line, str) else line) + b"\r\n"
@@ -130,9 +197,10 @@ def lines_of(data):
 def bulletin_header(date_line):
     """The 7 header lines of a bulletin whose date line ends in date_line
     (e.g. "Tuesday Mar 05, 2024"). The banner notice after the version is
-    this program's own wording, "Linux edition"."""
+    this program's own wording, "Linux edition" (on Windows, "Windows
+    edition")."""
     return [
-        "@X0E" + " " * 13 + "ANNIVERSCOPE ver. 1.41b" + " " * 3 + "Linux edition",
+        "@X0E" + " " * 13 + "ANNIVERSCOPE ver. 1.41b" + " " * 3 + EDITION,
         "@X09" + " " * 29 + "Tolvane Software",
         " ",
         "@X04 " + "_" * 78,
@@ -312,6 +380,11 @@ class Terminal:
                 env.pop(name, None)
             else:
                 env[name] = value
+        if WINDOWS:
+            # Wine's console draws its own buffer onto the pseudo-terminal:
+            # what a test sees there is wine's screen, not the program's bytes.
+            raise unittest.SkipTest("on Windows: needs a pseudo-terminal, which wine's console "
+                                    "redraws as its own screen")
         self.raw = bytearray()
         self.screen = _BceScreen(columns, rows)
         self._stream = pyte.ByteStream(self.screen)

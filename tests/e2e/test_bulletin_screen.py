@@ -191,7 +191,7 @@ class ExampleFolderTest(unittest.TestCase):
             with self.subTest(str(day)):
                 result = screen.run_piped([f"--date={day:%Y-%m-%d}", path, "runbbs"],
                                           screen.EXAMPLES)
-                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.returncode, 0, result)
                 lines = out.read("today.txt").split(b"\r\n")
                 heading = lines.index(b"@X0EOf local interest....@X0B")
                 # at least one month entry after the 7 header lines, then the

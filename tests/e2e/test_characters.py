@@ -134,6 +134,7 @@ class CLocaleTest(unittest.TestCase):
 class PipedCharactersTest(unittest.TestCase):
     """A piped entry is decoded by the locale as typed keys are."""
 
+    @screen.skip_on_windows(screen.LOCALE_CHARACTERS)
     def test_piped_utf8_is_stored_in_cp437(self):
         cases = [
             ("two accents", "B1224     Müller café\n".encode(), b"B1224     M\x81ller caf\x82"),
@@ -157,6 +158,7 @@ class PipedCharactersTest(unittest.TestCase):
                 self.assertEqual(bool(result.stderr), len(stored) > 70, result.stderr)
                 self.assertEqual(folder.read("local.dat"), stored + b"\r\n")
 
+    @screen.skip_on_windows(screen.LOCALE_CHARACTERS)
     def test_a_character_cp437_lacks_is_left_out_and_told(self):
         folder = screen.TempFolder(self)
         folder.write("local.dat", b"")
@@ -169,6 +171,7 @@ class PipedCharactersTest(unittest.TestCase):
             "anscbbs: the entry's bytes \\xC3 at column 13 are no UTF-8 character and were left out",
         ])
 
+    @screen.skip_on_windows(screen.LOCALE_CHARACTERS)
     def test_the_added_lines_problem_is_told_in_the_words_of_check(self):
         cases = [("UTF-8", UTF8, "'é'"), ("C", C_LOCALE, "'\\x82'")]
         for name, env, letter in cases:
@@ -226,6 +229,8 @@ class CheckCharactersTest(unittest.TestCase):
         ]
         for name, env, quoted in cases:
             with self.subTest(name):
+                if name == "UTF-8":
+                    screen.skip_on_windows(screen.LOCALE_CHARACTERS, self)
                 folder = screen.TempFolder(self)
                 folder.write("one.dat", self.FILE)
                 result = screen.run_piped(["--check", "one.dat"], folder.path, env=env)
@@ -249,6 +254,7 @@ class PreviewCharactersTest(unittest.TestCase):
         self.assertEqual(term.row(1), "╔══╗ Müller café")
         self.assertEqual(term.row(2), "── Straße")
 
+    @screen.skip_on_windows(screen.LOCALE_CHARACTERS)
     def test_show_writes_utf8_in_a_utf8_locale_and_bytes_in_the_c_locale(self):
         folder = screen.TempFolder(self)
         folder.write("today.txt", self.BULLETIN)

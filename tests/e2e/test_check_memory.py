@@ -24,6 +24,7 @@ def limited_address_space():
     resource.setrlimit(resource.RLIMIT_AS, (ADDRESS_SPACE, ADDRESS_SPACE))
 
 
+@screen.skip_on_windows("a limit on address space (RLIMIT_AS) is POSIX's")
 @unittest.skipIf(SANITIZED, "the sanitizers reserve more address space than the limit")
 @screen.skip_under_emulator("qemu's own buffer of translated code, 128 MB, does not fit in "
                             "the limit on the address space, and qemu cannot start")

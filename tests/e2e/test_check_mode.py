@@ -101,8 +101,8 @@ class CheckModeTest(unittest.TestCase):
         result = self.check(folder, "good.dat", "gone.dat", "folder.dat", "pipe.dat", "bad.dat")
         self.assertEqual(result.returncode, 2, result)
         self.assertEqual(result.stderr.decode().splitlines(), [
-            "anscbbs: gone.dat: No such file or directory",
-            "anscbbs: folder.dat: Is a directory",
+            f"anscbbs: gone.dat: {screen.reason('ENOENT')}",
+            f"anscbbs: folder.dat: {screen.reason('EISDIR')}",
             "anscbbs: pipe.dat: Not a regular file",
         ])
         self.assertEqual(result.stdout.decode().splitlines(), [
@@ -145,8 +145,8 @@ class CheckModeTest(unittest.TestCase):
                          "bbs/Dec.dat:2: month and day '0101' in columns 2-5 are not in month 12: "
                          "the month file is read only in its month, so the line is never shown")
         self.assertEqual(result.stderr.decode().splitlines(), [
-            "anscbbs: --: No such file or directory",
-            "anscbbs: -odd: No such file or directory",
+            f"anscbbs: --: {screen.reason('ENOENT')}",
+            f"anscbbs: -odd: {screen.reason('ENOENT')}",
         ])
 
 

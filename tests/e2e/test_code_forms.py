@@ -217,6 +217,8 @@ class CodeFormsTest(unittest.TestCase):
                         f"{form}.{encoding}.txt"]
                 for locale in ["C.UTF-8", "C"]:
                     with self.subTest(form=form, encoding=encoding, locale=locale, to="pipe"):
+                        if locale != "C":
+                            screen.skip_on_windows(screen.LOCALE_CHARACTERS, self)
                         result = screen.run_piped(args, self.folder.path, env={"LC_ALL": locale})
                         self.assertEqual(result.returncode, 0, result.stderr)
                         out = result.stdout
@@ -297,7 +299,7 @@ class CodeFormsTest(unittest.TestCase):
         result = screen.run_piped(["ADD"], self.folder.path, stdin=line.encode() + b"\n")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stderr.decode().splitlines(),
-                         [f"anscbbs: created local.dat in {self.folder.path}",
+                         [f"anscbbs: created local.dat in {screen.program_path(self.folder.path)}",
                           f"anscbbs: local.dat: the line added: {message}"])
         self.assertIn(b"Date has been added to LOCAL.DAT file.", result.stdout)
         result = screen.run_piped(["--check", "local.dat"], self.folder.path)
@@ -315,7 +317,7 @@ class CodeFormsTest(unittest.TestCase):
                                   stdin=b"B0305     " + b"x" * 67 + b"\n")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stderr.decode().splitlines(),
-                         [f"anscbbs: created local.dat in {self.folder.path}"])
+                         [f"anscbbs: created local.dat in {screen.program_path(self.folder.path)}"])
 
     def test_bad_names_and_add_are_usage_errors(self):
         try_help = "Try 'anscbbs --help' for more information."

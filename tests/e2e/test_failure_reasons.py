@@ -22,8 +22,9 @@ def data_file_screen(name):
     return f"Data file: {name} missing.\n\n{PRESS_ANY_KEY}\n".encode()
 
 
-def here(folder):
-    return os.path.realpath(folder.path)
+def here(folder, *names):
+    """The folder (or a path in it) as the program names it."""
+    return screen.program_path(os.path.join(os.path.realpath(folder.path), *names))
 
 
 class BulletinRunReasonTest(unittest.TestCase):
@@ -31,18 +32,18 @@ class BulletinRunReasonTest(unittest.TestCase):
     def test_reason_after_each_report(self):
         cases = [
             ("missing month file", {}, ["today.txt"],
-             lambda f: f"anscbbs: cannot open Mar.dat in {here(f)}: No such file or directory",
+             lambda f: f"anscbbs: cannot open Mar.dat in {here(f)}: {screen.reason('ENOENT')}",
              data_file_screen("Mar.dat")),
             ("missing local file", {"Mar.dat": crlf("S0305     Founders' day!")}, ["today.txt"],
-             lambda f: f"anscbbs: cannot open local.dat in {here(f)}: No such file or directory",
+             lambda f: f"anscbbs: cannot open local.dat in {here(f)}: {screen.reason('ENOENT')}",
              data_file_screen("local.dat")),
             ("full disk", {}, ["/dev/full"],
-             lambda f: "anscbbs: /dev/full: No space left on device", REPORT),
+             lambda f: f"anscbbs: /dev/full: {screen.reason('ENOSPC')}", REPORT),
             ("a directory where the bulletin goes", {"outdir/": None}, ["outdir"],
-             lambda f: "anscbbs: outdir: Is a directory", REPORT),
+             lambda f: f"anscbbs: outdir: {screen.reason('EISDIR')}", REPORT),
             ("missing folder of the bulletin", {}, ["nodir/today.txt"],
              lambda f: f"anscbbs: cannot open nodir/today.txt in {here(f)}: "
-                       "No such file or directory", REPORT),
+                       f"{screen.reason('ENOENT:folder')}", REPORT),
         ]
         for name, files, args, reason, shown in cases:
             with self.subTest(name):
@@ -68,8 +69,9 @@ class BulletinRunReasonTest(unittest.TestCase):
             result = screen.run_piped(["-C", "bbs", DATE, "today.txt", "runbbs"], folder.path,
                                       stdin=stdin)
         self.assertEqual(result.stderr.decode(),
-                         f"anscbbs: cannot open Mar.dat in {here(folder)}/bbs: "
-                         "No such file or directory\n")
+                         f"anscbbs: cannot open Mar.dat in "
+                         f"{here(folder, 'bbs')}: "
+                         f"{screen.reason('ENOENT')}\n")
 
     def test_console_that_cannot_be_written(self):
         folder = screen.TempFolder(self)
@@ -77,7 +79,8 @@ class BulletinRunReasonTest(unittest.TestCase):
             result = subprocess.run([*screen.COMMAND, DATE, "today.txt", "runbbs"], cwd=folder.path,
                                     stdin=stdin, stdout=stdout, stderr=subprocess.PIPE, timeout=5)
         self.assertEqual(result.returncode, 1)
-        self.assertEqual(result.stderr, b"anscbbs: standard output: No space left on device\n")
+        self.assertEqual(result.stderr.decode(),
+                         f"anscbbs: standard output: {screen.reason('ENOSPC')}\n")
 
     def test_line_comes_after_the_key_wait_on_a_terminal(self):
         folder = screen.TempFolder(self)
@@ -95,7 +98,7 @@ class BulletinRunReasonTest(unittest.TestCase):
         self.assertEqual(term.wait_exit(), 0)
         self.assertEqual(folder.read("err.txt").decode(),
                          f"anscbbs: cannot open Mar.dat in {here(folder)}: "
-                         "No such file or directory\n")
+                         f"{screen.reason('ENOENT')}\n")
 
 
 class HostileNameTest(unittest.TestCase):
@@ -116,12 +119,13 @@ class HostileNameTest(unittest.TestCase):
         self.assertNotIn(b"\x1b", stderr)
         self.assertEqual(stderr.count(b"\n"), 1, stderr)
 
+    @screen.skip_on_windows("wine cannot start a program in a folder named with control characters")
     def test_reason_lines_quote_the_folder(self):
         shown = lambda f: "'" + os.path.realpath(f.path) + "/" + self.SHOWN[1:]
         cases = [
             ("a bulletin run without its month file",
              [DATE, "today.txt", "runbbs"],
-             lambda f: f"anscbbs: cannot open Mar.dat in {shown(f)}: No such file or directory"),
+             lambda f: f"anscbbs: cannot open Mar.dat in {shown(f)}: {screen.reason('ENOENT')}"),
             ("ADD creating local.dat", ["add"],
              lambda f: f"anscbbs: created local.dat in {shown(f)}"),
         ]
@@ -142,6 +146,8 @@ class HostileNameTest(unittest.TestCase):
         self.assertTrue(result.stderr.startswith(b"anscbbs: 'bbs\\x1B[2J\\x0Ax/today.txt': "),
                         result.stderr)
 
+    @screen.skip_on_windows("a file named with control characters, which a Windows name "
+                            "cannot hold")
     def test_check_quotes_the_files_it_names(self):
         folder = screen.TempFolder(self)
         name = "x\x1b[2J\n.dat"
@@ -151,7 +157,7 @@ class HostileNameTest(unittest.TestCase):
         self.assertEqual(result.returncode, 2)
         self.assert_one_harmless_line(result.stderr)
         self.assertEqual(result.stderr.decode(),
-                         f"anscbbs: {self.SHOWN[:-1]}.dat': No such file or directory\n")
+                         f"anscbbs: {self.SHOWN[:-1]}.dat': {screen.reason('ENOENT')}\n")
         self.assertNotIn(b"\x1b", result.stdout)
         lines = result.stdout.decode().splitlines()
         self.assertEqual(len(lines), 2, lines)
@@ -181,13 +187,15 @@ class AddModeReasonTest(unittest.TestCase):
 
     @unittest.skipUnless(os.geteuid() == 0 and shutil.which("setpriv"),
                          "needs root and setpriv to run as an unprivileged user")
+    @screen.skip_on_windows("runs the program as another account, whose wine folder is not "
+                            "its own")
     def test_permission_denied(self):
         cases = [
             ("read-only local.dat", True,
-             lambda f: "anscbbs: local.dat: Permission denied"),
+             lambda f: f"anscbbs: local.dat: {screen.reason('EACCES')}"),
             # No local.dat, in a folder that may not be written to.
             ("folder not writable", False,
-             lambda f: "anscbbs: local.dat: Permission denied"),
+             lambda f: f"anscbbs: local.dat: {screen.reason('EACCES')}"),
         ]
         for name, present, reason in cases:
             with self.subTest(name):

@@ -72,12 +72,18 @@ class FullDisk(unittest.TestCase):
         local = local_dat(PAGE - 6)
         for label, env in self.modes():
             with self.subTest(label):
+                # Wine does not implement FileAllocationInfo (it fails with
+                # ERROR_CALL_NOT_IMPLEMENTED), so the room for the line is not
+                # taken first: the line is written and taken back.
+                screen.skip_on_windows("wine takes no disk space before a write (no "
+                                       "FileAllocationInfo), which a real Windows does", self)
                 disk = self.full_disk(local)
                 result = self.add(disk, env)
                 self.assertEqual(result.returncode, 1, result)
                 self.assertRegex(result.stdout, DISK_FULL)
                 self.assertNotIn(CONFIRMATION, result.stdout)
-                self.assertEqual(result.stderr, b"anscbbs: local.dat: No space left on device\n")
+                self.assertEqual(result.stderr,
+                                 f"anscbbs: local.dat: {screen.reason('ENOSPC')}\n".encode())
                 self.assertEqual(screen.read_file(disk, "local.dat"), local)
                 self.assertEqual(os.stat(os.path.join(disk, "local.dat")).st_mtime_ns,
                                  OLD_TIME[1], "a byte of the line was written and taken back")

@@ -87,7 +87,7 @@ class DirectoryOptionTest(unittest.TestCase):
     def test_a_folder_that_cannot_be_entered_is_one_line_and_status_2(self):
         folder = screen.TempFolder(self)
         folder.write("plain.txt", b"")
-        cases = [("nope", "No such file or directory"), ("plain.txt", "Not a directory")]
+        cases = [("nope", screen.reason("ENOENT")), ("plain.txt", screen.reason("ENOTDIR"))]
         for name, reason in cases:
             with self.subTest(name):
                 result = screen.run_piped(["-C", name, "today.txt", "runbbs"], folder.path)

@@ -98,6 +98,7 @@ class Bulletin(unittest.TestCase):
         return os.path.join(self.folder.path, name)
 
 
+@screen.skip_on_windows("a library preloaded into the program (LD_PRELOAD) is POSIX's")
 @unittest.skipUnless(HOLD_AT_OPEN, "needs the hold library (ctest sets its path)")
 class ReplacedBulletin(Bulletin):
     """Between the passes (held as the local file is opened) another program
@@ -140,6 +141,7 @@ class ReplacedBulletin(Bulletin):
         self.assertEqual(self.folder.read("out.txt"), self.complete)
 
 
+@screen.skip_on_windows("a library preloaded into the program (LD_PRELOAD) is POSIX's")
 @unittest.skipUnless(RECORD_LOCKS, "needs the record-lock library (ctest sets its path)")
 class RecordLocks(Bulletin):
     def test_runs_into_one_bulletin_under_record_locks_write_it_whole_in_turn(self):
@@ -165,6 +167,7 @@ class RecordLocks(Bulletin):
         self.assertEqual(spoilt, [], f"{len(spoilt)} of {ROUNDS} rounds left a spoilt bulletin")
 
 
+@screen.skip_on_windows("strace sees wine's system calls, not the program's opens")
 class OneOpen(Bulletin):
     @unittest.skipUnless(shutil.which("strace"), "needs strace")
     def test_the_bulletin_is_opened_once_and_closed_once(self):
@@ -216,6 +219,7 @@ class TooFewHandles(Bulletin):
         self.assertEqual(
             run(self.folder.path, [DATE, "out.txt", "runbbs"]).returncode, 0)
 
+    @screen.skip_on_windows("a library preloaded into the program (LD_PRELOAD) is POSIX's")
     @unittest.skipUnless(HOLD_AT_OPEN, "needs the hold library (ctest sets its path)")
     def test_no_handle_free_at_any_open_of_the_bulletin_leaves_it_as_it_was(self):
         # At each open of the bulletin in turn the run is held and its limit

@@ -37,7 +37,11 @@ def general_report_line(text):
 
 
 def held_line(name, holder):
-    """The line on standard error of a run that another program's write lock stopped."""
+    """The line on standard error of a run that another program's write lock
+    stopped. Windows does not tell a lock's holder: there the line names
+    another program."""
+    if screen.WINDOWS:
+        return f"anscbbs: {name}: held locked by another program for too long\n".encode()
     return f"anscbbs: {name}: held locked by process {holder} for too long\n".encode()
 
 
@@ -132,6 +136,9 @@ class BulletinPathNamingAnOccasionFile(HostileFolder):
         self.assertEqual({name: os.readlink(self.path(name)) for name in self.folder.listing()
                           if os.path.islink(self.path(name))}, links)
 
+    @screen.skip_on_windows("POSIX symbolic links, which wine shows the program as the files "
+                            "they lead to (a Windows link is a reparse point, which wine cannot "
+                            "make)")
     def test_links_that_lead_nowhere_are_followed_to_the_name_they_would_create(self):
         cases = [
             # The bulletin path a link to an occasion file that is not there:
@@ -165,6 +172,7 @@ class BulletinPathNamingAnOccasionFile(HostileFolder):
                     os.symlink(target, self.path(name))
                 self.refused(path, named)
 
+    @screen.skip_on_windows("a folder closed to listing by chmod, read by another account")
     def test_a_folder_that_cannot_be_listed_still_has_its_occasion_files(self):
         # Entered but not read: each name is found as given, as the run finds it.
         # Root may read any folder: as root, the runs are nobody's, in a
@@ -235,6 +243,7 @@ class LockedByAnotherRun(HostileFolder):
         self.assertEqual(self.folder.read("today.txt"), b"the other run's bulletin\r\n")
         self.assertEqual(result.stderr, held_line("today.txt", os.getpid()))
 
+    @screen.skip_on_windows("a library preloaded into the program (LD_PRELOAD) is POSIX's")
     @unittest.skipUnless(HOLD_AT_OPEN, "needs the preloaded library that holds a run at an open")
     def test_a_run_stopped_by_another_run_says_another_program_holds_the_lock(self):
         # The first run holds the bulletin as it opens the month file; its
@@ -372,6 +381,8 @@ class BulletinIntoAFifo(HostileFolder):
 
 
 @unittest.skipUnless(os.geteuid() == 0, "links planted for root need root")
+@screen.skip_on_windows("POSIX symbolic links and their owners, which wine does not show the "
+                        "program, and runs as another account")
 class PlantedLinksUnderRoot(HostileFolder):
     """Anyone who can write into the folder could plant these."""
 
@@ -527,6 +538,7 @@ class PlantedLinksUnderRoot(HostileFolder):
 
 @unittest.skipUnless(os.geteuid() == 0 and shutil.which("setpriv"),
                      "a set-user-ID root run needs root, and setpriv to give it another real user")
+@screen.skip_on_windows("set-user-ID runs and other accounts are POSIX's")
 class SetUserIdRoot(unittest.TestCase):
     """A copy installed set-user-ID or set-group-ID root does nothing that the
     account that started it could not (setpriv starts it as exec would: the
@@ -583,6 +595,7 @@ SYSOP = 4321  # an account that is not root
 
 @unittest.skipUnless(os.geteuid() == 0 and shutil.which("setpriv"),
                      "the owners of links matter to root; the other accounts need setpriv")
+@screen.skip_on_windows("POSIX symbolic links and their owners, run as other accounts")
 class SysopsOwnLinks(unittest.TestCase):
     """A sysop's own links lead everywhere the program goes: run as root, links
     owned by root; run by a user and set-user-ID root, links owned by that user
@@ -661,7 +674,8 @@ class StandardStreams(unittest.TestCase):
                     result = subprocess.run([*screen.COMMAND, *args], cwd=folder.path,
                                             stdout=full, stderr=subprocess.PIPE, timeout=10)
                 self.assertEqual(result.returncode, 1)
-                self.assertEqual(result.stderr, b"anscbbs: write error: No space left on device\n")
+                self.assertEqual(result.stderr,
+                                 f"anscbbs: write error: {screen.reason('ENOSPC')}\n".encode())
 
     def test_a_closed_pipe_is_an_error(self):
         folder = screen.TempFolder(self)
@@ -673,14 +687,16 @@ class StandardStreams(unittest.TestCase):
                                         stdout=write_end, stderr=subprocess.PIPE, timeout=10)
                 os.close(write_end)
                 self.assertEqual(result.returncode, 1)
-                self.assertEqual(result.stderr, b"anscbbs: write error: Broken pipe\n")
+                self.assertEqual(result.stderr,
+                                 f"anscbbs: write error: {screen.reason('EPIPE')}\n".encode())
 
     def test_a_shown_file_name_is_quoted_on_one_line(self):
         folder = screen.TempFolder(self)
         result = screen.run_piped(["--show", "no\nsuch\x1b[2J"], folder.path)
-        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.returncode, 2, result)
         self.assertEqual(result.stderr,
-                         b"anscbbs: cannot open 'no\\x0Asuch\\x1B[2J': No such file or directory\n")
+                         b"anscbbs: cannot open 'no\\x0Asuch\\x1B[2J': "
+                         + screen.reason("ENOENT:control character").encode() + b"\n")
 
     def test_show_streams_a_large_file_in_constant_memory(self):
         folder = screen.TempFolder(self)

@@ -85,6 +85,8 @@ class LimitedRun(unittest.TestCase):
         return self.folder.read("full.txt")
 
 
+@screen.skip_on_windows("a limit on descriptors (RLIMIT_NOFILE) is POSIX's: wine's handles "
+                        "are not the program's descriptors")
 class FileHandles(LimitedRun):
     @unittest.skipIf(UNDER_VALGRIND or SANITIZED, HANDLES_OF_ITS_OWN)
     def test_no_free_handle_for_the_local_file_is_too_many_files(self):
@@ -148,6 +150,7 @@ class FileHandles(LimitedRun):
         return fields is not None and fields[:2] == [screen.WRITE, "0x1"]  # write(1, ...)
 
 
+@screen.skip_on_windows("a file size limit (RLIMIT_FSIZE) is POSIX's")
 class FileSizeLimit(LimitedRun):
     def test_limit_is_disk_full_in_each_phase_and_never_a_signal(self):
         full = self.complete_bulletin()

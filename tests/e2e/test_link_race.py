@@ -34,6 +34,8 @@ while True:
 """
 
 
+@screen.skip_on_windows("POSIX symbolic links swapped in, which wine shows the program as the "
+                        "files they lead to")
 @unittest.skipUnless(os.geteuid() == 0, "links planted for root need root")
 class LinkRace(unittest.TestCase):
     def setUp(self):

@@ -33,6 +33,7 @@ def start_add(folder, line):
         os.close(read_end)
 
 
+@screen.skip_on_windows("a library preloaded into the program (LD_PRELOAD) is POSIX's")
 @unittest.skipUnless(FLOCK_WITHOUT_LOCKS, "needs the preloaded library that fails flock")
 class LocklessAdd(unittest.TestCase):
     def test_concurrent_adds_store_every_confirmed_line_once(self):

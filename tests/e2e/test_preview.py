@@ -127,9 +127,9 @@ class ShowTest(unittest.TestCase):
 
     def test_a_file_that_cannot_be_read(self):
         os.mkdir(os.path.join(self.folder.path, "folder"))
-        for path, reason in [("missing.txt", "No such file or directory"),
-                             ("folder", "Is a directory"),
-                             ("missing/today.txt", "No such file or directory")]:
+        for path, reason in [("missing.txt", screen.reason("ENOENT")),
+                             ("folder", screen.reason("EISDIR")),
+                             ("missing/today.txt", screen.reason("ENOENT:folder"))]:
             with self.subTest(path):
                 result = screen.run_piped([f"--show={path}"], cwd=self.folder.path)
                 self.assertEqual(result.returncode, 2)

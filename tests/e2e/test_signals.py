@@ -203,6 +203,7 @@ class Run:
         return raw[start:raw.index(up_to.encode(), start)]
 
 
+@screen.skip_on_windows("POSIX signals sent to the program in a pseudo-terminal")
 class KillingSignals(unittest.TestCase):
     def test_each_signal_kills_with_the_terminal_restored(self):
         for situation in WAITS:
@@ -219,6 +220,7 @@ class KillingSignals(unittest.TestCase):
                     run.check_killed(number)
 
 
+@screen.skip_on_windows("POSIX signals sent to the program in a pseudo-terminal")
 class SignalAsRawModeBegins(unittest.TestCase):
     """A signal between the change to raw mode and the program's next
     statement: the settings must be put back all the same."""
@@ -232,6 +234,7 @@ class SignalAsRawModeBegins(unittest.TestCase):
                     Run(self, situation, raise_on_raw_mode=number).check_killed(number)
 
 
+@screen.skip_on_windows("POSIX signals sent to the program in a pseudo-terminal")
 class StopAndContinue(unittest.TestCase):
     @unittest.skipIf(os.environ.get("ANSCBBS_UNDER_VALGRIND") == "1",
                      "valgrind does not stop its program on SIGTSTP")

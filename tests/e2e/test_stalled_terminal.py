@@ -25,6 +25,8 @@ def in_write_to_terminal(pid):
 
 
 @unittest.skipUnless(screen.WRITE, screen.KNOWS_WRITE)
+@screen.skip_on_windows("a pseudo-terminal stopped by its flow control, signals, and /proc's "
+                        "view of the program's writes")
 class StalledTerminal(unittest.TestCase):
     def setUp(self):
         self.folder = screen.TempFolder(self)

@@ -10,7 +10,7 @@ import unittest
 import screen
 from screen import crlf
 
-REASONS = {"full disk": "No space left on device", "closed pipe": "Broken pipe"}
+REASONS = {"full disk": screen.reason("ENOSPC"), "closed pipe": screen.reason("EPIPE")}
 
 
 def run_into(kind, args, cwd, stdin):

@@ -33,8 +33,10 @@ def main(module):
     if not result.testsRun and not result.skipped:
         print(f"{module} has no tests")
         return 1
-    # A class skipped as a whole counts one skip and no test run.
-    if result.skipped and len(result.skipped) >= result.testsRun:
+    # A class skipped as a whole counts one skip and no test run; the
+    # skipped cases (subTest) of one test count that test once.
+    skipped_tests = {getattr(test, "test_case", test).id() for test, _ in result.skipped}
+    if skipped_tests and len(skipped_tests) >= result.testsRun:
         print(f"every test of {module} was skipped")
         return SKIPPED
     return 0
