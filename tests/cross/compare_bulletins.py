@@ -30,6 +30,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import wine_prefix  # noqa: E402
@@ -42,6 +43,11 @@ FURTHER_DAYS = ["2038-01-20", "9999-12-31"]
 # Clocks past the end of a 32-bit time_t, for today's bulletin.
 CLOCKS = ["2038-01-19 03:14:08", "2040-03-15 12:00:00"]
 ENVIRONMENT = {"PATH": "/usr/bin:/bin", "TZ": "UTC", "LC_ALL": "C"}
+# Runs under wine that end silently (silent_failure), counted from the
+# worker threads; more than this many in one comparison is a fault of its own.
+SILENT_FAILURES_LOCK = threading.Lock()
+SILENT_FAILURES_ALLOWED = 3
+
 # What the banner line of a Linux build's bulletin ends with.
 LINUX_NOTICE = b"Linux edition"
 
@@ -53,6 +59,7 @@ class Program:
     def __init__(self, command):
         self.command = command
         self.wine = None
+        self.silent_failures = 0
         if wine_prefix.is_wine(command):
             build = os.path.dirname(os.path.abspath(command[1]))
             self.wine = wine_prefix.WinePrefix(os.path.join(build, "wine"), wine=command[0])
@@ -106,15 +113,31 @@ def run(program, clock, folder, options, output):
         # wine take its folder for out of date and set it up again at every
         # start.
         environment["NO_FAKE_STAT"] = "1"
-    result = subprocess.run([*at_clock, *command, "-C", program.path(folder), *options,
-                             program.path(output), "runbbs"],
-                            stdin=subprocess.DEVNULL, capture_output=True,
+    arguments = [*at_clock, *command, "-C", program.path(folder), *options,
+                 program.path(output), "runbbs"]
+    result = subprocess.run(arguments, stdin=subprocess.DEVNULL, capture_output=True,
                             env=environment, check=False)
+    if program.wine and silent_failure(result, output):
+        # Seen about once in a few thousand runs under wine on a loaded
+        # machine, never reproduced alone: status 1 with nothing printed and
+        # no bulletin, which the program never ends with (every failure has
+        # its report). Run once more, and counted for the summary.
+        with SILENT_FAILURES_LOCK:
+            program.silent_failures += 1
+        result = subprocess.run(arguments, stdin=subprocess.DEVNULL, capture_output=True,
+                                env=environment, check=False)
     bulletin = None
     if os.path.exists(output):
         with open(output, "rb") as f:
             bulletin = f.read()
     return result.returncode, result.stdout, result.stderr, bulletin
+
+
+def silent_failure(result, output):
+    """Whether a run ended with status 1 having printed nothing and written no
+    bulletin."""
+    return (result.returncode == 1 and not result.stdout and not result.stderr
+            and not os.path.exists(output))
 
 
 def edition_apart(expected, found):
@@ -201,6 +224,13 @@ def main():
                 if len(notices) > 1:
                     differences.append(f"{' '.join(program.command)} gives more than one "
                                        f"banner notice")
+                if program.silent_failures:
+                    print(f"compare_bulletins.py: {program.silent_failures} run(s) of "
+                          f"{' '.join(program.command)} ended with status 1, nothing printed "
+                          f"and no bulletin, and were run again")
+                if program.silent_failures > SILENT_FAILURES_ALLOWED:
+                    differences.append(f"{' '.join(program.command)} ended silently more than "
+                                       f"{SILENT_FAILURES_ALLOWED} times")
         for name in sorted(os.listdir(folder)):
             with open(os.path.join(folder, name), "rb") as copy, \
                     open(os.path.join(EXAMPLES, name), "rb") as original:
